@@ -14,6 +14,14 @@ namespace corvane {
 
 struct ProviderDatas;
 
+// How a repair the controller asked for ended: applied once the repaired
+// store is installed; warning names what failed of the best-effort steps
+// after it (name lookup's reload, the interface wait), one line.
+struct AppliedRepair {
+  bool applied = false;
+  std::string warning;
+};
+
 class CheckReaders {
  public:
   virtual ~CheckReaders() = default;
@@ -32,8 +40,8 @@ class CheckReaders {
   virtual Value getMail() = 0;
   // The system paths of the mounted local volumes.
   virtual std::vector<std::string> mountedLocalVolumePaths() = 0;
-  // Builds and applies the repair location; true once it is applied.
-  virtual bool OnRepair(ProviderDatas& prvs) = 0;
+  // Builds and applies the repair location.
+  virtual AppliedRepair OnRepair(ProviderDatas& prvs) = 0;
   // What the repair would do, for its offer; nothing known by default.
   virtual RepairPlan planRepair(const ProviderDatas& prvs) {
     (void)prvs;

@@ -8,6 +8,7 @@
 #include "app/network_panel_model.h"
 #include "app/reader_records.h"
 #include "app/result_codes.h"
+#include "app/row_texts.h"
 #include "app/tcpip_panel_model.h"
 #include "core/os_version.h"
 #include "core/text.h"
@@ -124,7 +125,8 @@ Json rowFacts(Row row, const Corvane& controller, const Platform& platform) {
       const Value& items = controller.hardwareProfile()[0];
       return Json{{"model", textOrNull(items["machine_model"])},
                   {"modelName", textOrNull(items["machine_name"])},
-                  {"cpu", textOrNull(items["cpu_type"])},
+                  // Facts are in English: the "C" strings name the cores by their key.
+                  {"cpu", textOrNull(processorText(controller.hardwareProfile(), LocalizedStrings()))},
                   {"clock", textOrNull(items["current_processor_speed"])},
                   {"memory", textOrNull(items["physical_memory"])}};
     }

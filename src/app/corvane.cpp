@@ -485,8 +485,13 @@ void Corvane::repairNetwork(Button detail) {
   services_.view.redraw();
   services_.view.showWaitPanel(true);
   pause();
-  bool ok = services_.readers.OnRepair(prvs_);
-  services_.view.repairFinished(detail, ok);
+  const AppliedRepair repair = services_.readers.OnRepair(prvs_);
+  const bool ok = repair.applied;
+  services_.view.repairFinished(detail, ok, repair.warning);
+  // The repair stands; the user hears what did not follow it.
+  if (ok && !repair.warning.empty())
+    services_.view.showAlert(
+        Alert{"repairWarning", l("title"), formatText(l("repairWarning"), {repair.warning}), l("OK")});
   if (!ok) {
     services_.view.showWaitPanel(false);
     if (!flag_) AddTrackingContrl(true);

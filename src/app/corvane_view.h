@@ -117,10 +117,12 @@ class CorvaneView {
   // user declined (nothing is written then). A view that cannot ask declines.
   virtual std::string chooseKitFolder() { return ""; }
   // Tells how a repair ended, by the detail button that offered it (TCP/IP
-  // or network); before its re-checks.
-  virtual void repairFinished(Button detail, bool ok) {
+  // or network); before its re-checks. warning: what failed of the
+  // best-effort steps after a repair that is done ("" for none).
+  virtual void repairFinished(Button detail, bool ok, const std::string& warning) {
     (void)detail;
     (void)ok;
+    (void)warning;
   }
 
   virtual void openHelp() = 0;

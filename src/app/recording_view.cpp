@@ -80,8 +80,10 @@ void RecordingView::armButtons(const std::vector<Button>&, bool enabled) {
 
 void RecordingView::pause(double seconds) { platform_.pause(seconds); }
 
-void RecordingView::repairFinished(Button detail, bool ok) {
-  events_.push_back(Json{{"event", "repair"}, {"tag", static_cast<int>(detail)}, {"ok", ok}});
+void RecordingView::repairFinished(Button detail, bool ok, const std::string& warning) {
+  Json event{{"event", "repair"}, {"tag", static_cast<int>(detail)}, {"ok", ok}};
+  if (!warning.empty()) event["warning"] = warning;
+  events_.push_back(std::move(event));
 }
 
 std::string RecordingView::chooseKitFolder() {

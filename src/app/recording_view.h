@@ -40,7 +40,7 @@ class RecordingView : public CorvaneView {
   void pause(double seconds) override;
   void redraw() override;
   void showWaitPanel(bool) override {}
-  void repairFinished(Button detail, bool ok) override;
+  void repairFinished(Button detail, bool ok, const std::string& warning) override;
   // The folder set by setKitFolder ("" by default: declined).
   std::string chooseKitFolder() override;
   void openHelp() override {}

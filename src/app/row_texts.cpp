@@ -17,17 +17,46 @@ std::string_view proxyLabel(ProxyProtocol protocol) { return kProxyLabels[static
 
 }  // namespace
 
+namespace {
+
+// The cores of number_processors: "proc <all>:<performance>:<efficiency>" on
+// Apple silicon; 0 for anything else.
+int32_t coresOf(const Value& processors) {
+  if (!processors.isString()) return 0;
+  const std::string_view text = processors.text();
+  return text.starts_with("proc ") ? intValueOfText(text.substr(5)) : 0;
+}
+
+// The first item's chip_type when it names a chip and no cpu_type.
+std::string chipOf(const Value& items) {
+  if (!items.isDictionary() || !items["cpu_type"].text().empty()) return "";
+  return items["chip_type"].text();
+}
+
+}  // namespace
+
+std::string processorText(const Value& hardwareProfile, const LocalizedStrings& l) {
+  const Value& items = hardwareProfile[0];
+  if (!items.isDictionary()) return "";
+  const std::string chip = chipOf(items);
+  if (chip.empty()) return items["cpu_type"].text();
+  const int32_t cores = coresOf(items["number_processors"]);
+  return cores > 0 ? formatText("%@, %@ %@", {chip, std::to_string(cores), l("cores")}) : chip;
+}
+
 std::string hardwareRowText(const Value& hardwareProfile, const LocalizedStrings& l) {
-  std::string cpu, clock, memory;
+  std::string cpu = processorText(hardwareProfile, l), clock, memory;
   const Value& items = hardwareProfile[0];
   if (items.isDictionary() && items.count() > 0) {
-    cpu = items["cpu_type"].text();
     clock = items["current_processor_speed"].text();
     memory = items["physical_memory"].text();
   }
+  if (memory.empty()) memory = "? MB";
+  // A chip's clock is not reported: no "? MHz" for it.
+  if (!chipOf(items).empty() && clock.empty())
+    return formatText("%@ : %@\n%@ : %@", {l("CPU"), cpu, l("memory"), memory});
   if (cpu.empty()) cpu = "UNKNOWN";
   if (clock.empty()) clock = "? MHz";
-  if (memory.empty()) memory = "? MB";
   return formatText("%@ : %@\n%@ : %@,   %@ : %@", {l("CPU"), cpu, l("clock"), clock, l("memory"), memory});
 }
 

@@ -13,11 +13,18 @@
 
 namespace corvane {
 
+// The processor the hardware row names, from the profile's first item: its
+// cpu_type; without one, on Macs that name a chip instead (Apple silicon),
+// "<chip_type>, <n> cores" with the cores of number_processors ("proc 8:4:4")
+// or the chip alone when that gives none; "" when there is neither.
+std::string processorText(const Value& hardwareProfile, const LocalizedStrings& strings);
+
 // The hardware row: "CPU : <cpu>\nclock : <clock>,   memory : <memory>"
 // (labels localized) from the profile's first item, a dictionary with
 // cpu_type, current_processor_speed and physical_memory. A field that is
 // missing or empty, or a profile without a first item, shows "UNKNOWN",
-// "? MHz" and "? MB".
+// "? MHz" and "? MB". A Mac that names a chip and no cpu_type reports no
+// clock: "CPU : <chip>, <n> cores\nmemory : <memory>".
 std::string hardwareRowText(const Value& hardwareProfile, const LocalizedStrings& strings);
 
 // The network row of a port entry ([port], [port, proxies] or [port,

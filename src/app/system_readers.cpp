@@ -43,12 +43,12 @@ class SystemReaders : public CheckReaders {
 
   std::vector<std::string> mountedLocalVolumePaths() override { return corvane::mountedLocalVolumePaths(platform_); }
 
-  bool OnRepair(ProviderDatas& prvs) override {
+  AppliedRepair OnRepair(ProviderDatas& prvs) override {
     return guarded("OnRepair", [&] {
       SystemAuthorizer authorizer(platform_);
       RepairOutcome outcome = corvane::OnRepair(platform_, authorizer, prvs);
       if (!outcome.applied) platform_.verboseLog("The network repair was not applied: " + outcome.failure);
-      return outcome.applied;
+      return AppliedRepair{outcome.applied, outcome.warning};
     });
   }
 

@@ -122,7 +122,9 @@ class TimedView : public CorvaneView {
   void pause(double seconds) override { view_.pause(seconds); }
   void redraw() override { view_.redraw(); }
   void showWaitPanel(bool shown) override { view_.showWaitPanel(shown); }
-  void repairFinished(Button detail, bool ok) override { view_.repairFinished(detail, ok); }
+  void repairFinished(Button detail, bool ok, const std::string& warning) override {
+    view_.repairFinished(detail, ok, warning);
+  }
   std::string chooseKitFolder() override { return view_.chooseKitFolder(); }
   void openHelp() override { view_.openHelp(); }
   void quit() override { view_.quit(); }

@@ -177,8 +177,8 @@ void CheckView::runMailPanel(const Value& accounts) {
   print(out.str() + "\n");
 }
 
-void CheckView::repairFinished(Button detail, bool ok) {
-  RecordingView::repairFinished(detail, ok);
+void CheckView::repairFinished(Button detail, bool ok, const std::string& warning) {
+  RecordingView::repairFinished(detail, ok, warning);
   print((ok ? strings_.text("repairOk") : strings_.text("repairFailed")) + "\n\n");
 }
 

@@ -32,7 +32,7 @@ class CheckView : public RecordingView {
   void runTcpipPanel(const Value& tcpips, const Value& networks) override;
   void runMailPanel(const Value& accounts) override;
   void redraw() override;
-  void repairFinished(Button detail, bool ok) override;
+  void repairFinished(Button detail, bool ok, const std::string& warning) override;
   // Says how a capture's kit is made on the command line; declines.
   std::string chooseKitFolder() override;
 

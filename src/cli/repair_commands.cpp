@@ -44,6 +44,11 @@ int fail(const std::string& why) {
   return 1;
 }
 
+// A best-effort step after a change that is done: said, the command succeeds.
+void warnIfAny(const std::string& warning) {
+  if (!warning.empty()) std::cerr << "corvane-cli repair: warning: " << escapeControls(warning, false) << "\n";
+}
+
 // Whether the options would change the system at the root: the repair, an
 // undo or a prune, as opposed to a dry run, the list of backups or a kit.
 // In the order repair() takes them: the list of backups runs alone.
@@ -155,6 +160,7 @@ int undo(Platform& platform, const RepairOptions& options) {
   const StepResult restored = undoRepair(platform, authorizer, undoOptions);
   if (!restored.ok()) return fail(restored.failure);
   std::cout << escapeControls("restored " + restored.path + " from " + chosen.path, false) << "\n";
+  warnIfAny(restored.warning);
   return 0;
 }
 
@@ -207,8 +213,8 @@ int repair(const RepairOptions& options) {
   if (!outcome.backup.empty())
     std::cout << "previous store kept at " << escapeControls(outcome.backup, false)
               << " (corvane-cli repair --undo puts it back)\n";
-  // A restart step that failed after the install is a failure too.
-  if (!outcome.failure.empty()) return fail(outcome.failure);
+  // The reload and the wait only hasten the change: the repair stands.
+  warnIfAny(outcome.warning);
   return 0;
 }
 

@@ -7,9 +7,10 @@
 // apply.sh (POSIX sh, run with sudo on the captured Mac) refuses a store that
 // is not the one captured, puts the Mac's secrets back from the private file
 // the capture left there, keeps a backup, installs with the repair's steps
-// (chown, mv beside the store, mv over it, scselect, the lookup daemon's
-// signal, ipconfigd waitall), checks each and puts the backup back when one
-// fails. undo.sh puts the backup back byte for byte.
+// (chown, mv beside the store, mv over it, scselect, then, best effort, the
+// release's name-lookup signal and interface wait), checks each and puts the
+// backup back when one of the install's fails. undo.sh puts the backup back
+// byte for byte.
 
 #include <string>
 #include <vector>

@@ -233,14 +233,23 @@ echo "$backups_path/$backup_name" > "$kit/applied-backup.txt" ||
   echo "$script: the backup is $backups_path/$backup_name (undo.sh needs this path in applied-backup.txt)" >&2
 echo "Installed the repaired network settings; the previous ones are kept at $backups_path/$backup_name"
 
-# Switch to the location, make name lookup reload, wait for the interfaces.
+# Switch to the location, make name lookup reload, wait for the interfaces,
+# each the release's way: lookupd or mDNSResponder, ipconfigd or ipconfig.
 run /usr/sbin/scselect "$SET_KEY" >/dev/null || true
-pid=`"$root/bin/cat" "$root/var/run/lookupd.pid" 2>/dev/null | awk 'NF { print $1; exit }'`
-case "$pid" in
-  ''|*[!0-9]*|0|1) ;;
-  *) run /bin/kill -HUP "$pid" || true ;;
-esac
-run /usr/sbin/ipconfigd waitall || true
+if [ -e "$root/var/run/lookupd.pid" ]; then
+  pid=`"$root/bin/cat" "$root/var/run/lookupd.pid" 2>/dev/null | awk 'NF { print $1; exit }'`
+  case "$pid" in
+    ''|*[!0-9]*|0|1) ;;
+    *) run /bin/kill -HUP "$pid" || true ;;
+  esac
+elif [ -e "$root/usr/sbin/mDNSResponder" ]; then
+  run /usr/bin/killall -HUP mDNSResponder || true
+fi
+if [ -e "$root/usr/sbin/ipconfigd" ]; then
+  run /usr/sbin/ipconfigd waitall || true
+else
+  run /usr/sbin/ipconfig waitall || true
+fi
 echo "Done. To go back: sudo sh undo.sh"
 )SH";
 

@@ -100,7 +100,7 @@ RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas
   removePrivateCopy(platform, copy);
   platform.pause(5);
   outcome.applied = true;
-  if (!restart.ok()) outcome.failure = "the repaired store is installed, but " + restart.failure;
+  outcome.warning = restart.warning;
   return outcome;
 }
 
@@ -143,30 +143,50 @@ std::string switchLocation(Platform& platform, const std::string& setKey) {
   return "";
 }
 
-StepResult getNetworkAgain(Platform& platform, Authorizer& authorizer) {
-  StepResult result;
-  // From 10.5 on there is no lookup daemon and no pid file: nothing to signal.
-  if (!platform.exists(kLookupdPidPath)) {
-    platform.verboseLog("lookupd not signalled: there is no " + std::string(kLookupdPidPath));
-  } else {
+namespace {
+
+// The name-lookup reload of the release; "" when it went well or the system
+// has nothing to signal, else what failed.
+std::string reloadNameLookup(Platform& platform, Authorizer& authorizer) {
+  StepResult signal;
+  if (platform.exists(kLookupdPidPath)) {
     const ToolRun cat = platform.runTool("/bin/cat", {platform.hostPath(kLookupdPidPath)});
     const std::string pid = lookupdProcessId(cat.output);
-    if (isUsableProcessId(pid)) {
-      result = runPrivilegedStep(authorizer, "/bin/kill", {"-HUP", pid});
-      if (!result.ok()) platform.verboseLog(result.failure);
-    } else {
+    if (isUsableProcessId(pid))
+      signal = runPrivilegedStep(authorizer, "/bin/kill", {"-HUP", pid});
+    else
       platform.verboseLog("lookupd not signalled: no usable process id in " + std::string(kLookupdPidPath) + " (\"" +
                           pid + "\")");
-    }
     platform.pause(1);
+  } else if (platform.exists(kMDNSResponderPath)) {
+    signal = runPrivilegedStep(authorizer, kKillallPath, {"-HUP", "mDNSResponder"});
+    platform.pause(1);
+  } else {
+    platform.verboseLog("name lookup not signalled: there is neither " + std::string(kLookupdPidPath) + " nor " +
+                        std::string(kMDNSResponderPath));
   }
+  return signal.failure;
+}
 
-  const StepResult wait = runPrivilegedStep(authorizer, "/usr/sbin/ipconfigd", {"waitall"});
-  if (!wait.ok()) {
-    platform.verboseLog(wait.failure);
-    if (result.ok()) result = wait;
-  }
+// The interface wait with the release's tool; "" when it went well.
+std::string waitForInterfaces(Platform& platform, Authorizer& authorizer) {
+  const std::string_view tool = platform.exists(kIpconfigdPath) ? kIpconfigdPath : kIpconfigPath;
+  const StepResult wait = runPrivilegedStep(authorizer, tool, {"waitall"});
   platform.pause(1);
+  return wait.failure;
+}
+
+}  // namespace
+
+StepResult getNetworkAgain(Platform& platform, Authorizer& authorizer) {
+  std::vector<std::string> warnings;
+  const std::string reload = reloadNameLookup(platform, authorizer);
+  if (!reload.empty()) warnings.push_back("name lookup was not reloaded: " + reload);
+  const std::string wait = waitForInterfaces(platform, authorizer);
+  if (!wait.empty()) warnings.push_back("the interfaces were not waited for: " + wait);
+  StepResult result;
+  result.warning = joinTexts(warnings, "; ");
+  if (!result.warning.empty()) platform.verboseLog(result.warning);
   return result;
 }
 
@@ -233,9 +253,8 @@ StepResult undoRepair(Platform& platform, Authorizer& authorizer, const UndoOpti
     authorizer.releaseRights();
     return result;
   }
-  const StepResult restart = getNetworkAgain(platform, authorizer);
+  result.warning = getNetworkAgain(platform, authorizer).warning;
   authorizer.releaseRights();
-  if (!restart.ok()) result.failure = "the backup is restored, but " + restart.failure;
   return result;
 }
 

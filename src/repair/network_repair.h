@@ -8,7 +8,9 @@
 // Safe by construction: nothing is installed unless the copy was built and
 // read back, differs from the live store, the rights were granted and the
 // live store was backed up; a privileged step or location switch that fails
-// ends the repair with the live store as it was.
+// ends the repair with the live store as it was. The name-lookup reload and
+// the wait come after the change and only hasten it: their failure is a
+// warning beside a repair that is done.
 
 #include <ctime>
 #include <optional>
@@ -24,6 +26,13 @@ namespace corvane {
 
 inline constexpr const char* kRepairLocationName = "Quorvalin";
 inline constexpr std::string_view kLookupdPidPath = "/var/run/lookupd.pid";
+// The interface wait's tools: ipconfigd on the early releases, ipconfig after.
+inline constexpr std::string_view kIpconfigdPath = "/usr/sbin/ipconfigd";
+inline constexpr std::string_view kIpconfigPath = "/usr/sbin/ipconfig";
+// The releases without lookupd answer names through mDNSResponder, which
+// reloads its settings and empties its cache on a hang-up signal.
+inline constexpr std::string_view kMDNSResponderPath = "/usr/sbin/mDNSResponder";
+inline constexpr std::string_view kKillallPath = "/usr/bin/killall";
 
 struct RepairOutcome {
   bool applied = false;  // the repaired store was installed
@@ -31,9 +40,11 @@ struct RepairOutcome {
   bool alreadyMatches = false;
   std::string setKey;
   std::string backup;  // system path of the kept store ("" when there was none)
-  // Why the repair was not applied, one line; with applied, the restart step
-  // that failed after the store was installed.
+  // Why the repair was not applied, one line; empty when it was.
   std::string failure;
+  // With applied: the best-effort steps after the install that failed (the
+  // name-lookup reload, the interface wait), one line; the repair stands.
+  std::string warning;
 };
 
 // The store file the repair replaces: preferences.plist from 10.3 on,
@@ -41,7 +52,7 @@ struct RepairOutcome {
 std::string storeDestination(const Platform& platform);
 
 // The whole repair with the location "Quorvalin". applied is true only when
-// the repaired store was installed.
+// the repaired store was installed and the location switched to.
 RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas& settings);
 
 // Installs the copy at copyPath (a host path) holding copyBytes: privileged
@@ -62,10 +73,13 @@ StepResult ApplyConfiguration(Platform& platform, Authorizer& authorizer, const 
 // Runs scselect with the set key; "" on success, else why the switch failed.
 std::string switchLocation(Platform& platform, const std::string& setKey);
 
-// Makes the name-lookup daemon reload (kill -HUP with the process id from
-// /var/run/lookupd.pid; skipped, without running cat, when there is no such
-// file) and waits for the interfaces (ipconfigd waitall). Failures are
-// logged and the first is returned; the store is installed by then.
+// Makes name lookup reload and waits for the interfaces, each the release's
+// way, with administrator rights: lookupd gets kill -HUP with the process id
+// from /var/run/lookupd.pid; without that file, where the system has
+// mDNSResponder, killall -HUP mDNSResponder; with neither nothing is
+// signalled. The wait is ipconfigd waitall, or ipconfig waitall on a system
+// without ipconfigd. Both are best effort, the store is installed by then:
+// what failed is logged and returned as a warning (failure stays empty).
 StepResult getNetworkAgain(Platform& platform, Authorizer& authorizer);
 
 struct UndoOptions {
@@ -81,7 +95,8 @@ struct UndoOptions {
 // A backup that does not read as a configuration store is refused. The
 // result's path is the restored store's (with dryRun, the backup's); fails
 // when there is no backup, it is damaged, no rights, or a step fails (the
-// store is then left, or put back, as it was).
+// store is then left, or put back, as it was). The reload and the wait are
+// best effort as in a repair: their failure is the result's warning.
 StepResult undoRepair(Platform& platform, Authorizer& authorizer, const UndoOptions& options = {});
 
 // The process id in the lookup daemon's pid file: the first non-empty piece,

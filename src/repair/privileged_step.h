@@ -14,10 +14,12 @@ namespace corvane {
 inline constexpr size_t kMaxArgumentBytes = 4095;
 
 // The outcome of a step: failure is empty on success; path names what the
-// step made, when it made something.
+// step made, when it made something; warning names a best-effort step after
+// it that failed, which does not make the step fail.
 struct StepResult {
   std::string failure;
   std::string path;
+  std::string warning;
   bool ok() const { return failure.empty(); }
 };
 

@@ -34,6 +34,7 @@ class CannedReaders : public CheckReaders {
   Value mail = Value(Value::Array{"0", "0", "", Value(Value::Array{})});
   std::vector<std::string> volumes = {"/"};
   bool repairApplies = true;
+  std::string repairWarning;  // what an applied repair warns of
   std::optional<Value> repairedNetwork;
   std::optional<Value> repairedTcpip;
   int repairs = 0;
@@ -60,12 +61,12 @@ class CannedReaders : public CheckReaders {
   std::vector<std::string> mountedLocalVolumePaths() override { return volumes; }
   RepairPlan planRepair(const ProviderDatas&) override { return plan; }
   RepairPlan plan;
-  bool OnRepair(ProviderDatas&) override {
+  AppliedRepair OnRepair(ProviderDatas&) override {
     ++repairs;
-    if (!repairApplies) return false;
+    if (!repairApplies) return {};
     if (repairedNetwork) network = *repairedNetwork;
     if (repairedTcpip) tcpip = *repairedTcpip;
-    return true;
+    return {true, repairWarning};
   }
 };
 

@@ -42,6 +42,23 @@ TEST_F(RepairFlow, NetworkRepairAcceptedInSequenceRechecksNetworkAndGoesOn) {
   EXPECT_EQ(arms, (std::vector<bool>{true, false, false, true}));
 }
 
+// A step after the install that failed leaves the repair done: the user is
+// told beside it, and the sequence goes on as after any repair.
+TEST_F(RepairFlow, ARepairWithAWarningIsDoneAndTheUserIsTold) {
+  readers.network = badProxy;
+  readers.repairedNetwork = goodNetwork;
+  readers.repairWarning = "the interfaces were not waited for: /usr/sbin/ipconfig failed (exit status 1)";
+  start(RepairAnswer::Yes);
+  press(Button::Start);
+
+  const Json repaired{{"event", "repair"}, {"tag", 7}, {"ok", true}, {"warning", readers.repairWarning}};
+  EXPECT_EQ(events("repair"), std::vector<Json>{repaired});
+  EXPECT_EQ(events("alert"), std::vector<Json>{Json::parse(R"({"event":"alert","message":"repairWarning"})")});
+  EXPECT_EQ(rowImages(Row::Network), (std::vector<std::string>{"check", "err", "check", "ok"}));
+  EXPECT_EQ(readers.tcpipReads, 1);
+  EXPECT_EQ(downloader.requests.size(), 1u);
+}
+
 TEST_F(RepairFlow, RefusedOfferChangesNothing) {
   readers.network = badProxy;
   readers.repairedNetwork = goodNetwork;

@@ -50,6 +50,28 @@ TEST(RowTexts, HardwareTextFallsBackForEachMissingField) {
       {profile({{"current_processor_speed", Value("2 GHz")}, {"machine_name", Value("iMac")}}),
        "CPU : UNKNOWN\nclock : 2 GHz,   memory : ? MB"},
       {profile({}), "CPU : UNKNOWN\nclock : ? MHz,   memory : ? MB"},
+      // Apple silicon names a chip and its cores, and no clock.
+      {profile({{"chip_type", Value("Apple M1 Pro")},
+                {"number_processors", Value("proc 8:6:2")},
+                {"physical_memory", Value("16 GB")}}),
+       "CPU : Apple M1 Pro, 8 cores\nmemory : 16 GB"},
+      {profile({{"chip_type", Value("Apple M2")}, {"number_processors", Value("proc 10:4:6")}}),
+       "CPU : Apple M2, 10 cores\nmemory : ? MB"},
+      // Cores that do not read are left out; a clock, when there is one, is shown.
+      {profile({{"chip_type", Value("Apple M1")}, {"number_processors", Value("8")}}), "CPU : Apple M1\nmemory : ? MB"},
+      {profile({{"chip_type", Value("Apple M1")}, {"number_processors", Value(8)}}), "CPU : Apple M1\nmemory : ? MB"},
+      {profile({{"chip_type", Value("Apple M1")}, {"number_processors", Value("proc x")}}),
+       "CPU : Apple M1\nmemory : ? MB"},
+      {profile({{"chip_type", Value("Apple M1")}, {"current_processor_speed", Value("3.2 GHz")}}),
+       "CPU : Apple M1\nclock : 3.2 GHz,   memory : ? MB"},
+      // cpu_type wins over a chip; an empty chip is no chip.
+      {profile({{"cpu_type", Value("Intel Core i7")},
+                {"chip_type", Value("Apple T2")},
+                {"number_processors", Value(4)},
+                {"current_processor_speed", Value("2.6 GHz")}}),
+       "CPU : Intel Core i7\nclock : 2.6 GHz,   memory : ? MB"},
+      {profile({{"chip_type", Value("")}, {"number_processors", Value("proc 8:4:4")}}),
+       "CPU : UNKNOWN\nclock : ? MHz,   memory : ? MB"},
       // A first item that is not a dictionary, no first item, no profile.
       {Value::strings({"PowerPC G4"}), "CPU : UNKNOWN\nclock : ? MHz,   memory : ? MB"},
       {Value(Value::Array{}), "CPU : UNKNOWN\nclock : ? MHz,   memory : ? MB"},
@@ -61,6 +83,13 @@ TEST(RowTexts, HardwareTextFallsBackForEachMissingField) {
 TEST(RowTexts, HardwareTextLocalizesTheLabelsOnly) {
   const LocalizedStrings strings({{"CPU", "Processor"}, {"clock", "Speed"}, {"memory", "RAM"}, {"UNKNOWN", "x"}});
   EXPECT_EQ(hardwareRowText(Value(), strings), "Processor : UNKNOWN\nSpeed : ? MHz,   RAM : ? MB");
+  Dictionary chip;
+  chip.set("chip_type", "Apple M1");
+  chip.set("number_processors", "proc 8:4:4");
+  chip.set("physical_memory", "8 GB");
+  const LocalizedStrings japanese({{"CPU", "CPU"}, {"memory", "メモリ"}, {"cores", "コア"}});
+  EXPECT_EQ(hardwareRowText(Value(Value::Array{Value(std::move(chip))}), japanese),
+            "CPU : Apple M1, 8 コア\nメモリ : 8 GB");
 }
 
 TEST(RowTexts, NetworkTextShowsTheAddressOnlyForAnEntryThatHasOne) {

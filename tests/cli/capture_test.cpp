@@ -59,6 +59,8 @@ void addRepairTools(const std::string& root) {
   for (const char* tool : {"/bin/cp", "/bin/mv", "/bin/mkdir", "/bin/cat", "/bin/kill", "/usr/sbin/chown",
                            "/usr/sbin/scselect", "/usr/sbin/ipconfigd"}) {
     if (fs::exists(root + tool)) continue;
+    // A current release waits with ipconfig: it gets no ipconfigd.
+    if (std::string_view(tool) == "/usr/sbin/ipconfigd" && fs::exists(root + "/usr/sbin/ipconfig")) continue;
     fs::create_directories(fs::path(root + tool).parent_path());
     fs::copy_file(tools + tool, root + tool);
   }
@@ -185,7 +187,8 @@ TEST_P(CaptureRoundTrip, ArchiveChecksLikeTheFolderAndTheKitInstallsAndUndoes) {
   EXPECT_EQ(repaired["Sets"][current.substr(current.rfind('/') + 1)]["UserDefinedName"].text(), "Quorvalin") << name;
   for (const auto& secret : secretValues(before)) EXPECT_NE(installed.find(secret), std::string::npos) << secret;
   const std::string log = readHostFile(copy + "/var/log/corvane-tools.log");
-  for (const char* step : {"chown root", "scselect", "ipconfigd waitall"})
+  const char* wait = fs::exists(copy + "/usr/sbin/ipconfigd") ? "ipconfigd waitall" : "ipconfig waitall";
+  for (const char* step : {"chown root", "scselect", wait})
     EXPECT_NE(log.find(step), std::string::npos) << name << ": " << step;
 
   // The fault of the network row is gone once the kit is in.

@@ -54,9 +54,9 @@ class CountingRepairReaders : public CheckReaders {
   Value getBrowser() override { return real_->getBrowser(); }
   Value getMail() override { return real_->getMail(); }
   std::vector<std::string> mountedLocalVolumePaths() override { return real_->mountedLocalVolumePaths(); }
-  bool OnRepair(ProviderDatas&) override {
+  AppliedRepair OnRepair(ProviderDatas&) override {
     ++repairs;
-    return repairSucceeds;
+    return {repairSucceeds, ""};
   }
 
   int repairs = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "repair/repair_test_support.h"
@@ -236,6 +237,91 @@ TEST(GetNetworkAgain, SignalsOnlyAUsableProcessId) {
     EXPECT_EQ(platform.logged.empty(), !c.kill.empty()) << c.pidFile;
     // Why lookupd was not signalled is no change of the repair's: verbose log only.
     EXPECT_TRUE(platform.systemLogged.empty()) << c.pidFile;
+  }
+}
+
+// The steps after the install take the release's tools, and only hasten the
+// change: a repair whose reload or wait fails is done, with a warning.
+TEST(OnRepair, TheReloadAndTheWaitUseTheReleasesToolsAndOnlyWarn) {
+  struct Case {
+    std::string what, system;
+    std::vector<std::string> removed, broken;
+    Texts restart;        // the tool runs after the location switch
+    std::string warning;  // "" for none, else a part of it
+  } cases[] = {
+      {"lookupd and ipconfigd",
+       "repair-10.4-new-location",
+       {},
+       {},
+       {"cat ROOT/var/run/lookupd.pid", "kill -HUP 197", "ipconfigd waitall"},
+       ""},
+      {"no lookup daemon to signal", "repair-10.12-wifi-no-lookupd", {}, {}, {"ipconfigd waitall"}, ""},
+      {"mDNSResponder and ipconfig",
+       "repair-14.4-apple-silicon",
+       {},
+       {},
+       {"killall -HUP mDNSResponder", "ipconfig waitall"},
+       ""},
+      {"the wait fails",
+       "repair-14.4-apple-silicon",
+       {},
+       {"/usr/sbin/ipconfig"},
+       {"killall -HUP mDNSResponder", "broken waitall"},
+       "the interfaces were not waited for: /usr/sbin/ipconfig failed (exit status 1)"},
+      {"no wait tool at all",
+       "repair-14.4-apple-silicon",
+       {"/usr/sbin/ipconfig"},
+       {},
+       {"killall -HUP mDNSResponder"},
+       "the interfaces were not waited for: /usr/sbin/ipconfig could not be run"},
+      {"the reload fails",
+       "repair-14.4-apple-silicon",
+       {},
+       {"/usr/bin/killall"},
+       {"broken -HUP mDNSResponder", "ipconfig waitall"},
+       "name lookup was not reloaded: /usr/bin/killall failed (exit status 1)"},
+      {"both fail",
+       "repair-14.4-apple-silicon",
+       {},
+       {"/usr/bin/killall", "/usr/sbin/ipconfig"},
+       {"broken -HUP mDNSResponder", "broken waitall"},
+       "name lookup was not reloaded: /usr/bin/killall failed (exit status 1); the interfaces were not waited for"},
+      {"no mDNSResponder", "repair-14.4-apple-silicon", {"/usr/sbin/mDNSResponder"}, {}, {"ipconfig waitall"}, ""},
+      {"ipconfigd fails",
+       "repair-10.4-new-location",
+       {},
+       {"/usr/sbin/ipconfigd"},
+       {"cat ROOT/var/run/lookupd.pid", "kill -HUP 197", "broken waitall"},
+       "the interfaces were not waited for: /usr/sbin/ipconfigd failed (exit status 1)"},
+      {"kill fails",
+       "repair-10.4-new-location",
+       {},
+       {"/bin/kill"},
+       {"cat ROOT/var/run/lookupd.pid", "broken -HUP 197", "ipconfigd waitall"},
+       "name lookup was not reloaded: /bin/kill failed (exit status 1)"},
+  };
+  for (const auto& c : cases) {
+    MemoryCopiedSystem system(c.system);
+    for (const auto& tool : c.removed) system.remove(tool);
+    for (const auto& tool : c.broken) system.breakTool(tool);
+    MemoryCopiedSystem& platform = system;  // the system is its own platform
+    CueAuthorizer authorizer(platform, true);
+    ProviderDatas settings = providerSettings();
+    const std::string before = system.read(kPlist);
+
+    const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
+
+    EXPECT_TRUE(outcome.applied) << c.what << ": " << outcome.failure;
+    EXPECT_EQ(outcome.failure, "") << c.what;
+    EXPECT_NE(system.read(kPlist), before) << c.what;
+    if (c.warning.empty())
+      EXPECT_EQ(outcome.warning, "") << c.what;
+    else
+      EXPECT_NE(outcome.warning.find(c.warning), std::string::npos) << c.what << ": " << outcome.warning;
+    const Texts log = system.toolLog();
+    const auto switched = std::find(log.begin(), log.end(), "scselect " + outcome.setKey);
+    ASSERT_NE(switched, log.end()) << c.what;
+    EXPECT_EQ(Texts(switched + 1, log.end()), c.restart) << c.what;
   }
 }
 

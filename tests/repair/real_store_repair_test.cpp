@@ -255,7 +255,7 @@ TEST(RealStores, AFailedOrMissingStepLosesNothing) {
   }
 }
 
-TEST(RealStores, ARestartStepThatFailsAfterTheInstallIsNoSuccess) {
+TEST(RealStores, AWaitThatFailsAfterTheInstallIsAWarningBesideTheRepair) {
   MemoryCopiedSystem system("real-imac11-3-two-ethernet");
   system.breakTool("/usr/sbin/ipconfigd");
   MemoryCopiedSystem& platform = system;  // the system is its own platform
@@ -263,7 +263,9 @@ TEST(RealStores, ARestartStepThatFailsAfterTheInstallIsNoSuccess) {
   ProviderDatas settings = proxyProvider();
   const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
   EXPECT_TRUE(outcome.applied);
-  EXPECT_NE(outcome.failure.find("/usr/sbin/ipconfigd failed"), std::string::npos) << outcome.failure;
+  EXPECT_EQ(outcome.failure, "");
+  EXPECT_NE(outcome.warning.find("/usr/sbin/ipconfigd failed"), std::string::npos) << outcome.warning;
+  EXPECT_TRUE(judge(platform).ok);
 }
 
 TEST(RealStores, NoRepairWithoutProviderSettings) {

@@ -81,6 +81,47 @@ TEST(RepairCommand, RepairsAndUndoes) {
       (std::vector<std::string>{"scselect 0", "cat ROOT/var/run/lookupd.pid", "kill -HUP 197", "ipconfigd waitall"}));
 }
 
+// A current release has neither lookupd nor ipconfigd: the repair signals
+// mDNSResponder and waits with ipconfig; when they fail the repair is done
+// all the same, with a warning.
+TEST(RepairCommand, OnACurrentReleaseTheStepsAfterTheInstallOnlyWarn) {
+  ProviderBundle bundle;
+  ASSERT_TRUE(bundle.ok);
+  struct Case {
+    std::string what, brokenTool, warning;
+  } cases[] = {
+      {"every tool answers", "", ""},
+      {"the wait fails", "/usr/sbin/ipconfig",
+       "corvane-cli repair: warning: the interfaces were not waited for: /usr/sbin/ipconfig failed (exit status 1)\n"},
+      {"the reload fails", "/usr/bin/killall",
+       "corvane-cli repair: warning: name lookup was not reloaded: /usr/bin/killall failed (exit status 1)\n"},
+  };
+  for (const auto& c : cases) {
+    CopiedSystem system("repair-14.4-apple-silicon");
+    if (!c.brokenTool.empty()) system.breakTool(c.brokenTool);
+    const std::string before = system.read(kPlist);
+
+    const CliRun run = corvane(system, words("repair --yes --no-pause") + Args{"--bundle", bundle.path()});
+    EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+    EXPECT_TRUE(run.out.starts_with("repaired: location \"Quorvalin\"")) << c.what << ": " << run.out;
+    EXPECT_EQ(run.err, "ExceptionsList\n" + c.warning) << c.what;
+    EXPECT_FALSE(system.read(kPlist) == before) << c.what;
+    const auto log = system.toolLog();
+    ASSERT_GE(log.size(), 2u) << c.what;
+    const std::string reload = c.brokenTool == "/usr/bin/killall" ? "broken" : "killall";
+    const std::string wait = c.brokenTool == "/usr/sbin/ipconfig" ? "broken" : "ipconfig";
+    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+              (std::vector<std::string>{reload + " -HUP mDNSResponder", wait + " waitall"}))
+        << c.what;
+
+    // An undo ends with the same steps, and the same warning.
+    const CliRun undone = corvane(system, words("repair --undo --yes --no-pause"));
+    EXPECT_EQ(undone.status, 0) << c.what << ": " << undone.err;
+    EXPECT_EQ(undone.err, c.warning) << c.what;
+    EXPECT_TRUE(system.read(kPlist) == before) << c.what;
+  }
+}
+
 TEST(RepairCommand, DryRunShowsTheCopyAndInstallsNothing) {
   ProviderBundle bundle;
   CopiedSystem system("repair-10.4-new-location");
