@@ -104,7 +104,7 @@ TEST(RepairCommand, OnACurrentReleaseTheStepsAfterTheInstallOnlyWarn) {
     const CliRun run = corvane(system, words("repair --yes --no-pause") + Args{"--bundle", bundle.path()});
     EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
     EXPECT_TRUE(run.out.starts_with("repaired: location \"Quorvalin\"")) << c.what << ": " << run.out;
-    EXPECT_EQ(run.err, "ExceptionsList\n" + c.warning) << c.what;
+    EXPECT_EQ(run.err, c.warning) << c.what;
     EXPECT_FALSE(system.read(kPlist) == before) << c.what;
     const auto log = system.toolLog();
     ASSERT_GE(log.size(), 2u) << c.what;
