@@ -95,6 +95,25 @@ TEST(CheckCommandDetails, EachPortShowsItsOwnTcpipRecord) {
   EXPECT_EQ(ports[2]["dnsInUse"], "10.0.1.1");
 }
 
+// An Apple-silicon Mac reports a chip and its cores, and no processor type
+// or clock: the row names the chip, in each language, and leaves the clock out.
+TEST(CheckCommandHardware, AnAppleSiliconMacNamesItsChip) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"en", "CPU : Apple M1 Pro, 8 cores\nMemory : 16 GB"},
+      {"ja", "CPU : Apple M1 Pro, 8 コア\nメモリ : 16 GB"},
+  };
+  for (const auto& [language, text] : cases) {
+    CliRun run = corvaneCli({"check", "--root", testing::sysrootPath("repair-14.4-apple-silicon"), "--bundle",
+                             CORVANE_BUNDLE, "--no-pause", "--lang", language, "--json", "--repair", "no"});
+    auto report = nlohmann::ordered_json::parse(run.out);
+    const auto& hardware = report["rows"]["hardware"];
+    EXPECT_EQ(hardware["image"], "ok") << language;
+    EXPECT_EQ(hardware["text"], text) << language;
+    EXPECT_EQ(hardware["facts"]["cpu"], "Apple M1 Pro, 8 cores") << language;
+    EXPECT_TRUE(hardware["facts"]["clock"].is_null()) << language;
+  }
+}
+
 TEST_F(CheckCommand, LineCheckAloneWithoutWebEngine) {
   std::filesystem::remove_all(system.path() + "/System/Library/Frameworks/WebKit.framework");
   CliRun run = corvaneCli(common() + Args{"--line-only", "--json"});
