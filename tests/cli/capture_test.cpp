@@ -190,6 +190,9 @@ TEST_P(CaptureRoundTrip, ArchiveChecksLikeTheFolderAndTheKitInstallsAndUndoes) {
   const char* wait = fs::exists(copy + "/usr/sbin/ipconfigd") ? "ipconfigd waitall" : "ipconfig waitall";
   for (const char* step : {"chown root", "scselect", wait})
     EXPECT_NE(log.find(step), std::string::npos) << name << ": " << step;
+  // Without lookupd, a release with mDNSResponder has it signalled.
+  const bool mDNSResponder = !fs::exists(copy + "/var/run/lookupd.pid") && fs::exists(copy + "/usr/sbin/mDNSResponder");
+  EXPECT_EQ(log.find("killall -HUP mDNSResponder") != std::string::npos, mDNSResponder) << name;
 
   // The fault of the network row is gone once the kit is in.
   const nlohmann::json after = checkJson(copy);
