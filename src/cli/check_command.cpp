@@ -99,7 +99,7 @@ int runCheck(const CheckOptions& options) {
     nlohmann::ordered_json report =
         checkReport(source, view.title(), view.rows(), view.offers(), corvane, *platform, strings);
     if (capture) report["capture"] = *capture;
-    report["events"] = view.events();
+    report["events"] = reportEvents(view.events(), strings.text("notFound"));
     if (options.timings) report["timings"] = timings.json();
     if (options.details) report["details"] = detailsJson(corvane, strings);
     replacePlaceholders(report, strings.text("notFound"));

@@ -110,13 +110,18 @@ std::string currentLocationOf(const std::optional<std::string>& bytes) {
   return store["Sets"][lastPathComponent(store["CurrentSet"].text())]["UserDefinedName"].text();
 }
 
+// One line a backup, oldest first: its id (what --undo ID takes), its kind,
+// size and current location, and its file name. The ids share one width.
 int listBackupsCommand(Platform& platform) {
   const std::vector<BackupEntry> backups = listBackups(platform);
   if (backups.empty()) std::cout << "no backups in " << kBackupFolder << "\n";
+  size_t idWidth = 0;
+  for (const BackupEntry& backup : backups) idWidth = std::max(idWidth, displayWidth(escapeControls(backup.id, false)));
   for (const BackupEntry& backup : backups) {
     const std::optional<std::string> bytes = platform.readFile(backup.path);
     const std::string location = currentLocationOf(bytes);
-    std::cout << escapeControls(backup.name.stamp, false) << "  " << (backup.name.byUndo ? "undo  " : "repair") << "  "
+    std::cout << padToWidth(escapeControls(backup.id, false), idWidth) << "  "
+              << (backup.name.byUndo ? "undo  " : "repair") << "  "
               << (bytes ? std::to_string(bytes->size()) + " bytes" : "unreadable") << "  \""
               << escapeControls(location.empty() ? "?" : location, false) << "\"  "
               << escapeControls(backup.fileName, false) << "\n";
