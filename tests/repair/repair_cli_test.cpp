@@ -382,13 +382,13 @@ TEST(RepairOptions, MeaninglessModesAndValuesAreUsageErrorsThatChangeNothing) {
       {words("repair --undo a --undo b"), "--undo"},
       {words("repair --backups --prune 1"), "--backups excludes --prune"},
       {words("repair --backups --kit") + Args{kit}, "--backups excludes --kit"},
-      {words("repair --backups --yes"), "--backups excludes --yes"},
+      {words("repair --backups --yes"), "--yes excludes --backups"},
       {words("repair --prune 0 --dry-run"), "--dry-run excludes --prune"},      // a prune has no dry run
       {words("repair --prune 0 --kit") + Args{kit}, "--prune excludes --kit"},  // nor is it part of a kit
       {words("repair --dry-run --backups"), "--dry-run excludes --backups"},
-      {words("repair --dry-run --yes"), "--dry-run"},
-      {words("repair --kit") + Args{kit, "--dry-run"}, "--kit excludes --dry-run"},
-      {words("repair --kit") + Args{kit, "--yes"}, "--kit excludes --yes"},
+      {words("repair --dry-run --yes"), "--yes excludes --dry-run"},
+      {words("repair --kit") + Args{kit, "--dry-run"}, "--dry-run excludes --kit"},
+      {words("repair --kit") + Args{kit, "--yes"}, "--yes excludes --kit"},
       {words("check --line-only --details"), "--details excludes --line-only"},
       {words("check --lang xx"), "--lang"},
       {words("check --repair maybe"), "--repair"},
@@ -428,7 +428,7 @@ TEST(RepairOptions, ProvidersFormatIsAWholeNumberOfTheKnownOnes) {
 }
 
 TEST(RepairOptions, PruneReadsItsNumberInDecimal) {
-  CopiedSystem system("repair-10.4-new-location");
+  CopiedSystem system("real-imac11-3-two-ethernet");
   for (int day = 1; day <= 12; ++day)
     system.write(kBackups + "/preferences-202612" + (day < 10 ? "0" : "") + std::to_string(day) + "-000000-1.plist",
                  system.read(kPlist));

@@ -129,6 +129,7 @@ TEST(BackupIds, NothingToUndoNamesTheOldestBackupThatCanBePutBack) {
   system.put(folder + "/preferences-20261209-000000-1.plist", "damaged");
   system.put(folder + "/preferences-20261210-044515-1.plist", store);
   system.put(folder + "/preferences-20261210-044515-2-undo.plist", store);
+  system.put(folder + "/preferences-20261210-044515-3-undo.plist", store);
   EXPECT_EQ(backupToUndo(platform), "");
   EXPECT_EQ(nothingToUndo(platform),
             "nothing is left to undo: every repair has been undone; the oldest backup that can still be put back is "
