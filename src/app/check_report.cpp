@@ -26,92 +26,95 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
   return text;
 }
 
-// A panel's display field as a report value: its placeholder and the empty
-// text are null.
-Json fieldValue(const std::string& text) { return textOrNull(text); }
+// A panel's display field: for the report its placeholder and the empty text
+// are null.
+Json fieldValue(const std::string& text, PanelFields form) {
+  return form == PanelFields::AsShown ? Json(text) : textOrNull(text);
+}
+
+// A cause whose sentence is the localized "cause.<id>" text with args.
+RowCause said(const LocalizedStrings& strings, std::string id, const std::vector<std::string>& args = {}) {
+  std::string sentence = formatText(strings.text("cause." + id), args);
+  return {std::move(id), std::move(sentence)};
+}
 
 // The line check's cause from its download's failure.
-RowCause lineCause(const LineFailure& failure) {
-  const std::string address = failure.address.empty() ? "the test address" : failure.address;
+RowCause lineCause(const LineFailure& failure, const LocalizedStrings& strings) {
+  const std::string address = failure.address.empty() ? strings.text("cause.testAddress") : failure.address;
   switch (failure.failure) {
-    case DownloadFailure::HttpStatus:
-      return {"lineHttpStatus", address + " answered with HTTP status " + std::to_string(failure.status) + "."};
-    case DownloadFailure::Refused: return {"lineRefused", "The connection to " + address + " was refused."};
-    case DownloadFailure::TimedOut:
-      return {"lineTimedOut", "No whole answer came from " + address + " within the time limit."};
-    case DownloadFailure::NameNotFound:
-      return {"lineNameNotFound", "The host name of " + address + " was not found (DNS)."};
-    case DownloadFailure::Tls:
-      return {"lineTls", "The secure connection (TLS) to " + address + " failed: " + failure.error + "."};
-    case DownloadFailure::TooLarge:
-      return {"lineTooLarge", "The answer from " + address + " was longer than " + std::to_string(kTestPageCap >> 20) +
-                                  " MB, more than a test page; the download was stopped."};
+    case DownloadFailure::HttpStatus: return said(strings, "lineHttpStatus", {address, std::to_string(failure.status)});
+    case DownloadFailure::Refused: return said(strings, "lineRefused", {address});
+    case DownloadFailure::TimedOut: return said(strings, "lineTimedOut", {address});
+    case DownloadFailure::NameNotFound: return said(strings, "lineNameNotFound", {address});
+    case DownloadFailure::Tls: return said(strings, "lineTls", {address, failure.error});
+    case DownloadFailure::TooLarge: return said(strings, "lineTooLarge", {address, std::to_string(kTestPageCap >> 20)});
     case DownloadFailure::None:
     case DownloadFailure::Other: break;
   }
-  std::string why = failure.error.empty() ? "" : ": " + failure.error;
-  return {"lineFailed", address + " could not be downloaded" + why + "."};
-}
-
-// "Recorded on the customer's Mac (HOST, TIME).": where a capture's line was checked.
-std::string recordedOnTheMac(const CapturePlatform& capture) {
-  return "Recorded on the customer's Mac (" + captureName(capture.manifest()) + ").";
+  // The one cause with two sentences, with and without the downloader's reason.
+  RowCause cause = failure.error.empty() ? said(strings, "lineFailed", {address})
+                                         : said(strings, "lineFailedBecause", {address, failure.error});
+  cause.id = "lineFailed";
+  return cause;
 }
 
 }  // namespace
 
 std::string rowStatus(const ReportRow& row) {
   if (row.image == "ok" || row.image == "err" || row.image == "syserr") return row.image;
-  return row.code.empty() ? "notRun" : "err";
+  return "notRun";
 }
 
-RowCause rowCause(Row row, const ReportRow& state, const Corvane& controller) {
+std::string reportRowText(const std::string& text, const std::string& notFound) {
+  return replaceAll(text, kPlaceholder, notFound);
+}
+
+Json reportEvents(Json events, const std::string& notFound) {
+  for (Json& event : events)
+    if (event.value("event", "") == "row" && event.contains("text") && event["text"].is_string())
+      event["text"] = reportRowText(event["text"].get<std::string>(), notFound);
+  return events;
+}
+
+RowCause rowCause(Row row, const ReportRow& state, const Corvane& controller, const LocalizedStrings& strings) {
   std::string status = rowStatus(state);
   const CapturePlatform* capture = controller.capture();
+  if (row == Row::Line && state.code == resultCodeText(ResultCode::NoWebEngine)) return said(strings, "noWebEngine");
   if (row == Row::Line && status == "notRun" && capture && !capture->lineRecording())
-    return {"lineNotRecorded",
-            "The capture holds no recorded fetch of the test address, and the line of this machine is not the "
-            "customer's: capture again with corvane-capture --test-url (the provider's test address)."};
+    return said(strings, "lineNotRecorded");
   if (status == "ok" || status == "notRun") return {};
   const ProviderDatas& prvs = controller.prvs();
   switch (row) {
     case Row::Network: {
-      if (controller.port().empty()) return {"noPort", "The current network location has no active network port."};
-      if (!controller.IsProxyOK())
-        return {"proxiesDiffer",
-                "The proxies of port " + controller.port() + " differ from those the provider prescribes."};
-      return {"noHardwareAddress", "Port " + controller.port() + " has no hardware (MAC) address."};
+      if (controller.port().empty()) return said(strings, "noPort");
+      if (!controller.IsProxyOK()) return said(strings, "proxiesDiffer", {controller.port()});
+      return said(strings, "noHardwareAddress", {controller.port()});
     }
     case Row::Tcpip: {
       const Value& tcpips = controller.tcpips();
-      if (tcpips.count() == 0) return {"noTcpipService", "No active network service has TCP/IP settings."};
+      if (tcpips.count() == 0) return said(strings, "noTcpipService");
       const TcpipRecord record = TcpipRecord::fromList(tcpips[0]);
       const std::string& method = record.method;
-      if (!prvs.tcp || method != *prvs.tcp)
-        return {"methodDiffers",
-                "IPv4 is configured as \"" + method + "\"; the provider prescribes \"" + prvs.tcp.value_or("") + "\"."};
+      if (!prvs.tcp || method != *prvs.tcp) return said(strings, "methodDiffers", {method, prvs.tcp.value_or("")});
       const std::string& server = record.dnsServerInUse;
       if (intValueOfText(record.address.address) == 0)
-        return {"noAddress", "The service " + record.address.interfaceName + " has no IPv4 address."};
-      if (intValueOfText(server) == 0) return {"noDnsServer", "No DNS server answered name lookups."};
-      return {"dnsServerNotRouter", "The DNS server in use, " + server + ", is not the provider's router " +
-                                        prvs.routerip.value_or("") + "."};
+        return said(strings, "noAddress", {record.address.interfaceName});
+      if (intValueOfText(server) == 0) return said(strings, "noDnsServer");
+      return said(strings, "dnsServerNotRouter", {server, prvs.routerip.value_or("")});
     }
-    case Row::Mail: return {"noMailAccount", "Mail is installed but has no POP account."};
-    case Row::Line:
-      if (state.code == resultCodeText(ResultCode::NoWebEngine))
-        return {"noWebEngine", "The line check cannot run on this system: the web engine (WebKit) is missing."};
-      if (capture) {
-        RowCause cause = lineCause(controller.lineFailure());
-        cause.sentence += " " + recordedOnTheMac(*capture);
-        return cause;
-      }
-      return lineCause(controller.lineFailure());
+    case Row::Mail: return said(strings, "noMailAccount");
+    case Row::Line: {
+      RowCause cause = lineCause(controller.lineFailure(), strings);
+      // A capture's line was checked on the customer's Mac, at the capture.
+      if (capture)
+        cause.sentence += " " + formatText(strings.text("cause.recordedOnTheMac"), {captureName(capture->manifest())});
+      return cause;
+    }
     case Row::System:
     case Row::Hardware:
     case Row::Browser: break;
   }
-  return {"unknown", "The check found a fault."};
+  return said(strings, "unknown");
 }
 
 Json rowFacts(Row row, const Corvane& controller, const Platform& platform) {
@@ -183,11 +186,11 @@ Json reportRows(const std::map<Row, ReportRow>& rows, const Corvane& controller,
     auto found = rows.find(row);
     ReportRow state = found == rows.end() ? ReportRow{} : found->second;
     std::string status = rowStatus(state);
-    RowCause cause = rowCause(row, state, controller);
+    RowCause cause = rowCause(row, state, controller, strings);
     // A tool that did not answer explains a fault better than the verdict alone.
     if (!cause.sentence.empty() && !state.unanswered.empty()) cause.sentence += " (" + state.unanswered + ")";
     Json entry{{"image", state.image},
-               {"text", replaceAll(state.text, kPlaceholder, notFound)},
+               {"text", reportRowText(state.text, notFound)},
                {"code", state.code},
                {"status", status},
                {"cause", cause.id.empty() ? Json(nullptr) : Json(cause.id)},
@@ -274,11 +277,11 @@ Json checkReport(const ReportSource& source, const std::string& title, const std
 Json hardwarePanelJson(const std::vector<VolumeRow>& volumes) {
   Json rows = Json::array();
   for (const auto& volume : volumes)
-    rows.push_back(Json{{"volume", volume.volume}, {"free", fieldValue(volume.free)}, {"all", fieldValue(volume.all)}});
+    rows.push_back(Json{{"volume", volume.volume}, {"free", textOrNull(volume.free)}, {"all", textOrNull(volume.all)}});
   return Json{{"volumes", rows}};
 }
 
-Json networkPanelJson(const Value& networks, const LocalizedStrings& strings, bool newer) {
+Json networkPanelJson(const Value& networks, const LocalizedStrings& strings, bool newer, PanelFields form) {
   NetworkPanelModel panel;
   panel.showPanel(networks, strings, newer);
   Json locations = Json::array();
@@ -290,16 +293,16 @@ Json networkPanelJson(const Value& networks, const LocalizedStrings& strings, bo
         panel.OnSelectPort(port);
         const auto& f = panel.fields();
         ports.push_back(Json{{"name", panel.ports()[port]},
-                             {"mac", fieldValue(f.mac)},
-                             {"web", fieldValue(f.web)},
-                             {"socks", fieldValue(f.socks)},
-                             {"ftp", fieldValue(f.ftp)},
-                             {"gopher", fieldValue(f.gopher)},
-                             {"secure", fieldValue(f.secure)},
-                             {"rtsp", fieldValue(f.rtsp)},
-                             {"mailProxy", fieldValue(f.mail)},
-                             {"autoProxy", fieldValue(f.autoP)},
-                             {"noProxy", fieldValue(f.noProxy)}});
+                             {"mac", fieldValue(f.mac, form)},
+                             {"web", fieldValue(f.web, form)},
+                             {"socks", fieldValue(f.socks, form)},
+                             {"ftp", fieldValue(f.ftp, form)},
+                             {"gopher", fieldValue(f.gopher, form)},
+                             {"secure", fieldValue(f.secure, form)},
+                             {"rtsp", fieldValue(f.rtsp, form)},
+                             {"mailProxy", fieldValue(f.mail, form)},
+                             {"autoProxy", fieldValue(f.autoP, form)},
+                             {"noProxy", fieldValue(f.noProxy, form)}});
       }
       locations.push_back(Json{{"name", panel.places()[place]}, {"ports", ports}});
     }
@@ -307,7 +310,7 @@ Json networkPanelJson(const Value& networks, const LocalizedStrings& strings, bo
   return Json{{"current", textOrNull(networks[0])}, {"locations", locations}};
 }
 
-Json tcpipPanelJson(const Value& tcpips, const Value& networks, const LocalizedStrings& strings) {
+Json tcpipPanelJson(const Value& tcpips, const Value& networks, const LocalizedStrings& strings, PanelFields form) {
   TcpipPanelModel panel;
   panel.showPanel(tcpips, networks, strings);
   Json ports = Json::array();
@@ -317,21 +320,21 @@ Json tcpipPanelJson(const Value& tcpips, const Value& networks, const LocalizedS
     // The panel's "router" field shows the interface's broadcast (or
     // point-to-point peer) address, and is named for what it holds.
     ports.push_back(Json{{"name", panel.ports()[port]},
-                         {"use", fieldValue(f.use)},
-                         {"ipaddress", fieldValue(f.ipaddress)},
-                         {"subnetmask", fieldValue(f.subnetmask)},
-                         {"broadcast", fieldValue(f.router)},
-                         {"dnsInUse", fieldValue(f.dns1)},
-                         {"dnsserver", fieldValue(f.dnsserver)},
-                         {"searchdomain", fieldValue(f.searchdomain)},
-                         {"ipv6address", fieldValue(f.ipv6address)},
-                         {"ipv6config", fieldValue(f.ipv6config)}});
+                         {"use", fieldValue(f.use, form)},
+                         {"ipaddress", fieldValue(f.ipaddress, form)},
+                         {"subnetmask", fieldValue(f.subnetmask, form)},
+                         {"broadcast", fieldValue(f.router, form)},
+                         {"dnsInUse", fieldValue(f.dns1, form)},
+                         {"dnsserver", fieldValue(f.dnsserver, form)},
+                         {"searchdomain", fieldValue(f.searchdomain, form)},
+                         {"ipv6address", fieldValue(f.ipv6address, form)},
+                         {"ipv6config", fieldValue(f.ipv6config, form)}});
   }
   std::string location = panel.places().empty() ? "" : panel.places()[panel.selectedPlace()];
   return Json{{"location", textOrNull(location)}, {"ports", ports}};
 }
 
-Json mailPanelJson(const Value& accounts, const LocalizedStrings& strings) {
+Json mailPanelJson(const Value& accounts, const LocalizedStrings& strings, PanelFields form) {
   MailPanelModel panel;
   panel.showPanel(accounts, strings);
   Json rows = Json::array();
@@ -339,11 +342,11 @@ Json mailPanelJson(const Value& accounts, const LocalizedStrings& strings) {
     panel.OnSelectAccount(i);
     const auto& f = panel.fields();
     rows.push_back(Json{{"account", panel.items()[i]},
-                        {"mailaddress", fieldValue(f.mailaddress)},
-                        {"name", fieldValue(f.name)},
-                        {"user", fieldValue(f.user)},
-                        {"pop", fieldValue(f.pop)},
-                        {"smtp", fieldValue(f.smtp)}});
+                        {"mailaddress", fieldValue(f.mailaddress, form)},
+                        {"name", fieldValue(f.name, form)},
+                        {"user", fieldValue(f.user, form)},
+                        {"pop", fieldValue(f.pop, form)},
+                        {"smtp", fieldValue(f.smtp, form)}});
   }
   return Json{{"accounts", rows}};
 }

@@ -48,18 +48,27 @@ struct ReportSource {
   std::time_t time = 0;
 };
 
-// "ok", "err", "syserr", or "notRun" for a row the sequence never reached. A
-// row with a result code but no verdict (the line check that cannot start)
-// is "err".
+// "ok", "err", "syserr", or "notRun" for a row shown without a verdict: one
+// the sequence never reached, or one that could not run (the line check
+// without a web engine, which has a result code and a cause all the same).
 std::string rowStatus(const ReportRow& row);
 
-// Why a row shows a fault: a stable id and a sentence for people. Both are
+// A row's text as the report gives it, in the row and in its events alike:
+// the window's "not found" placeholder becomes notFound.
+std::string reportRowText(const std::string& text, const std::string& notFound);
+
+// The view's recorded events with each row event's text as reportRowText
+// gives it.
+nlohmann::ordered_json reportEvents(nlohmann::ordered_json events, const std::string& notFound);
+
+// Why a row shows a fault: a stable id and a sentence for people, the
+// localized text "cause.<id>" (the key itself in the "C" table). Both are
 // empty for a row without a fault.
 struct RowCause {
   std::string id;
   std::string sentence;
 };
-RowCause rowCause(Row row, const ReportRow& state, const Corvane& controller);
+RowCause rowCause(Row row, const ReportRow& state, const Corvane& controller, const LocalizedStrings& strings);
 
 // The facts the row's verdict rests on, with named fields (null where the
 // row has not run or found nothing).
@@ -81,13 +90,19 @@ nlohmann::ordered_json checkReport(const ReportSource& source, const std::string
                                    const Corvane& controller, const Platform& platform,
                                    const LocalizedStrings& strings);
 
-// The content of each detail panel for the controller's kept lists (also
-// what the command line prints when a panel opens); the panels' "not found"
-// texts are null.
+// How a panel's fields are given: for the report, a field that shows the
+// "not found" placeholder or nothing is null; as shown, each is the text the
+// window shows (what the command line prints when a panel opens).
+enum class PanelFields { Report, AsShown };
+
+// The content of each detail panel for the controller's kept lists.
 nlohmann::ordered_json hardwarePanelJson(const std::vector<VolumeRow>& volumes);
-nlohmann::ordered_json networkPanelJson(const Value& networks, const LocalizedStrings& strings, bool newer);
-nlohmann::ordered_json tcpipPanelJson(const Value& tcpips, const Value& networks, const LocalizedStrings& strings);
-nlohmann::ordered_json mailPanelJson(const Value& accounts, const LocalizedStrings& strings);
+nlohmann::ordered_json networkPanelJson(const Value& networks, const LocalizedStrings& strings, bool newer,
+                                        PanelFields form = PanelFields::Report);
+nlohmann::ordered_json tcpipPanelJson(const Value& tcpips, const Value& networks, const LocalizedStrings& strings,
+                                      PanelFields form = PanelFields::Report);
+nlohmann::ordered_json mailPanelJson(const Value& accounts, const LocalizedStrings& strings,
+                                     PanelFields form = PanelFields::Report);
 
 // The content of the four detail panels, with named fields.
 nlohmann::ordered_json detailsJson(const Corvane& controller, const LocalizedStrings& strings);

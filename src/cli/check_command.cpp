@@ -99,7 +99,7 @@ int runCheck(const CheckOptions& options) {
     nlohmann::ordered_json report =
         checkReport(source, view.title(), view.rows(), view.offers(), corvane, *platform, strings);
     if (capture) report["capture"] = *capture;
-    report["events"] = view.events();
+    report["events"] = reportEvents(view.events(), strings.text("notFound"));
     if (options.timings) report["timings"] = timings.json();
     if (options.details) report["details"] = detailsJson(corvane, strings);
     replacePlaceholders(report, strings.text("notFound"));
@@ -132,8 +132,10 @@ void addCheckCommands(CLI::App& app, int& exitStatus) {
   check->add_flag("--no-pause", options->system.noPause, "Skip the one-second pauses between rows");
   check->add_option("--repair", options->repair, "Answer to repair offers: ask (default), yes or no")
       ->check(CLI::IsMember({"ask", "yes", "no"}));
-  check->add_flag("--details", options->details, "Also show the content of the four detail panels");
-  check->add_flag("--line-only", options->lineOnly, "Run the line check alone");
+  CLI::Option* details =
+      check->add_flag("--details", options->details, "Also show the content of the four detail panels");
+  // The line check alone reads nothing the panels show.
+  check->add_flag("--line-only", options->lineOnly, "Run the line check alone")->excludes(details);
   check->add_flag("--timings", options->timings,
                   "Also report the time of the sequence, of each row and of each tool run (\"timings\" in JSON)");
   check->callback([options, &exitStatus] { exitStatus = runCheck(*options); });

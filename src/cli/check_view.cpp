@@ -47,19 +47,19 @@ bool readYes(std::istream& in) {
   return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
-// "label: value" lines of a panel's fields, labels localized by field name.
-// Empty fields are left out; skip names the heading's own field.
-// The labels are padded to one screen width, so that the values line up.
+// "label : value" lines of every field of a panel as the window shows it
+// (its placeholder where nothing was found), labels localized by field name;
+// skip names the heading's own field. The labels are padded to one screen
+// width, so that the values line up.
 void printFields(std::ostream& out, const Json& fields, const LocalizedStrings& strings, const std::string& indent,
                  const std::string& skip) {
   size_t width = 0;
   for (const auto& [key, value] : fields.items())
-    if (value.is_string() && key != skip && !value.get<std::string>().empty())
-      width = std::max(width, displayWidth(strings.text(key)));
+    if (value.is_string() && key != skip) width = std::max(width, displayWidth(strings.text(key)));
   for (const auto& [key, value] : fields.items()) {
-    if (!value.is_string() || key == skip || value.get<std::string>().empty()) continue;
-    out << indent << padToWidth(strings.text(key), width) << " : "
-        << indented(value.get<std::string>(), indent.size() + width + 3) << '\n';
+    if (!value.is_string() || key == skip) continue;
+    const std::string shown = indented(value.get<std::string>(), indent.size() + width + 3);
+    out << indent << padToWidth(strings.text(key), width) << " :" << (shown.empty() ? "" : " " + shown) << '\n';
   }
 }
 
@@ -135,7 +135,7 @@ void CheckView::runHardwarePanel(const std::vector<VolumeRow>& volumes) {
 void CheckView::runNetworkPanel(const Value& networks, bool hasAutomatic) {
   RecordingView::runNetworkPanel(networks, hasAutomatic);
   if (!out_) return;
-  Json panel = networkPanelJson(networks, strings_, hasAutomatic);
+  Json panel = networkPanelJson(networks, strings_, hasAutomatic, PanelFields::AsShown);
   std::ostringstream out;
   out << '\n' << strings_.text("networkPanel") << '\n';
   for (const auto& location : panel["locations"]) {
@@ -152,7 +152,7 @@ void CheckView::runNetworkPanel(const Value& networks, bool hasAutomatic) {
 void CheckView::runTcpipPanel(const Value& tcpips, const Value& networks) {
   RecordingView::runTcpipPanel(tcpips, networks);
   if (!out_) return;
-  Json panel = tcpipPanelJson(tcpips, networks, strings_);
+  Json panel = tcpipPanelJson(tcpips, networks, strings_, PanelFields::AsShown);
   std::ostringstream out;
   out << '\n' << strings_.text("tcpipPanel") << '\n';
   for (const auto& port : panel["ports"]) {
@@ -165,7 +165,7 @@ void CheckView::runTcpipPanel(const Value& tcpips, const Value& networks) {
 void CheckView::runMailPanel(const Value& accounts) {
   RecordingView::runMailPanel(accounts);
   if (!out_) return;
-  Json panel = mailPanelJson(accounts, strings_);
+  Json panel = mailPanelJson(accounts, strings_, PanelFields::AsShown);
   std::ostringstream out;
   out << '\n' << strings_.text("mailPanel") << '\n';
   if (panel["accounts"].empty()) out << "  " << strings_.text("noAccount") << '\n';

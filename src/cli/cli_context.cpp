@@ -42,6 +42,23 @@ void addRawOption(CLI::App& command, bool& raw) {
   command.add_flag("--raw", raw, "Print the reader's own lists (positional arrays), as earlier versions did");
 }
 
+CLI::Validator wholeNumber(long long min, long long max) {
+  const std::string range = std::to_string(min) + " to " + std::to_string(max);
+  return CLI::Validator(
+      [min, max, range](std::string& value) {
+        const std::string refused = "\"" + value + "\" is not a whole number from " + range;
+        // Digits alone: strtoll would take "0x10", " 7" or "-1", and octal "010".
+        if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos)
+          return refused;
+        const long long number = std::stoll(value);
+        if (number < min || number > max) return refused;
+        // The option reads the number back with base prefixes: "010" would be 8.
+        value = std::to_string(number);
+        return std::string();
+      },
+      "from " + range);
+}
+
 std::unique_ptr<Platform> makePlatform(const SystemOptions& options, const PlatformMakers& makers) {
   PlatformOptions platformOptions;
   platformOptions.root = options.root;

@@ -34,6 +34,12 @@ void addVerboseOption(CLI::App& command, SystemOptions& options);
 // --raw: the readers' own positional lists instead of named fields.
 void addRawOption(CLI::App& command, bool& raw);
 
+// A check for a whole number given in decimal digits alone (no sign, no
+// spaces, no hex or octal prefix) from min to max: a value that is not one is
+// a usage error that names it. Given to an option as a transform, it also
+// hands the option the number without leading zeros (read as octal otherwise).
+CLI::Validator wholeNumber(long long min, long long max);
+
 // The platform for the chosen root (makeRootPlatform: a capture is read from
 // its recordings, never run), made by the makers when given; --verbose sends
 // log texts to stderr.

@@ -25,6 +25,13 @@ int main(int argc, char** argv) {
     std::cerr << "corvane-demo-server: serves on loopback addresses only\n";
     return 2;
   }
+  // A port in decimal digits alone: stoi would take "80x" or throw on "x".
+  const std::string port = argv[2];
+  if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoi(port) < 1 || std::stoi(port) > 65535) {
+    std::cerr << "corvane-demo-server: the port must be a number from 1 to 65535\n";
+    return 2;
+  }
   httplib::Server server;
   if (!server.set_mount_point("/", argv[3])) {
     std::cerr << "corvane-demo-server: no folder " << argv[3] << "\n";
@@ -33,7 +40,7 @@ int main(int argc, char** argv) {
   running = &server;
   std::signal(SIGTERM, stop);
   std::signal(SIGINT, stop);
-  if (!server.listen(address, std::stoi(argv[2]))) {
+  if (!server.listen(address, std::stoi(port))) {
     std::cerr << "corvane-demo-server: cannot listen on " << address << ":" << argv[2] << "\n";
     return 1;
   }

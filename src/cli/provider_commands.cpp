@@ -129,7 +129,7 @@ void addProviderCommands(CLI::App& app, int& exitStatus) {
   lines->callback([options, &exitStatus] { exitStatus = showLines(options->linesPath); });
 
   CLI::App* enc = provider->add_subcommand("encode", "Make a provider file from plain UTF-8 settings");
-  enc->add_option("--format", options->format, "Scrambling format")->check(CLI::IsMember({1, 2}));
+  enc->add_option("--format", options->format, "Scrambling format")->transform(wholeNumber(1, 2));
   enc->add_option("IN", options->inPath, "Plain settings, one key=value per line")->required();
   enc->add_option("OUT", options->outPath, "Provider file to write")->required();
   enc->callback([options, &exitStatus] { exitStatus = encode(options->inPath, options->outPath, options->format); });

@@ -32,11 +32,14 @@ struct RepairOptions {
   bool yes = false;
   bool dryRun = false;
   bool undo = false;
-  std::string undoId;  // a backup's file name after --undo
+  std::string undoId;  // a backup's id or file name after --undo
   bool backups = false;
-  long long prune = -1;
+  std::optional<long long> prune;  // --prune N
   std::string kit;
 };
+
+// More than any folder of backups holds; a larger --prune is a mistake.
+constexpr long long kMostBackupsKept = 100000;
 
 // Failures quote names from the system (services, locations, paths).
 int fail(const std::string& why) {
@@ -54,7 +57,7 @@ void warnIfAny(const std::string& warning) {
 // In the order repair() takes them: the list of backups runs alone.
 bool changesTheSystem(const RepairOptions& options) {
   if (options.backups) return false;
-  if (options.prune != -1) return true;
+  if (options.prune) return true;
   return options.kit.empty() && !options.dryRun;
 }
 
@@ -112,13 +115,18 @@ std::string currentLocationOf(const std::optional<std::string>& bytes) {
   return store["Sets"][lastPathComponent(store["CurrentSet"].text())]["UserDefinedName"].text();
 }
 
+// One line a backup, oldest first: its id (what --undo ID takes), its kind,
+// size and current location, and its file name. The ids share one width.
 int listBackupsCommand(Platform& platform) {
   const std::vector<BackupEntry> backups = listBackups(platform);
   if (backups.empty()) std::cout << "no backups in " << kBackupFolder << "\n";
+  size_t idWidth = 0;
+  for (const BackupEntry& backup : backups) idWidth = std::max(idWidth, displayWidth(escapeControls(backup.id, false)));
   for (const BackupEntry& backup : backups) {
     const std::optional<std::string> bytes = platform.readFile(backup.path);
     const std::string location = currentLocationOf(bytes);
-    std::cout << escapeControls(backup.name.stamp, false) << "  " << (backup.name.byUndo ? "undo  " : "repair") << "  "
+    std::cout << padToWidth(escapeControls(backup.id, false), idWidth) << "  "
+              << (backup.name.byUndo ? "undo  " : "repair") << "  "
               << (bytes ? std::to_string(bytes->size()) + " bytes" : "unreadable") << "  \""
               << escapeControls(location.empty() ? "?" : location, false) << "\"  "
               << escapeControls(backup.fileName, false) << "\n";
@@ -127,7 +135,6 @@ int listBackupsCommand(Platform& platform) {
 }
 
 int prune(Platform& platform, long long keep) {
-  if (keep < 0) return fail("--prune needs a number of backups to keep (0 or more)");
   SystemAuthorizer authorizer(platform);
   if (!authorizer.obtainRights()) return fail("administrator rights were not granted");
   const StepResult pruned = pruneBackups(platform, authorizer, static_cast<size_t>(keep));
@@ -186,7 +193,7 @@ int repair(const RepairOptions& options) {
   auto platform = makePlatform(options.system);
   if (refuseRepairInPlace(*platform, options)) return 2;
   if (options.backups) return listBackupsCommand(*platform);
-  if (options.prune >= 0 || options.prune < -1) return prune(*platform, options.prune);
+  if (options.prune) return prune(*platform, *options.prune);
   if (options.undo) return undo(*platform, options);
   if (!options.kit.empty()) {
     ProviderDatas settings = ProviderDatas::load(makeBundle(options.system));
@@ -223,33 +230,44 @@ int repair(const RepairOptions& options) {
 void addRepairCommands(CLI::App& app, int& exitStatus) {
   auto shared = std::make_shared<RepairOptions>();
   RepairOptions& options = *shared;
+  auto keep = std::make_shared<long long>(0);
   CLI::App* command = app.add_subcommand(
       "repair", "Repair the network configuration: the location \"Quorvalin\" with the provider's settings");
   addRootOption(*command, options.system);
   addHomeOption(*command, options.system);
   addBundleOption(*command, options.system);
   addVerboseOption(*command, options.system);
-  command->add_flag("--yes", options.yes, "Repair without asking");
-  command->add_flag("--dry-run", options.dryRun,
-                    "Show what the repair (or with --undo, the undo) would change; change and write nothing");
+  CLI::Option* yesOption = command->add_flag("--yes", options.yes, "Repair (or undo) without asking");
+  CLI::Option* dryRunOption =
+      command->add_flag("--dry-run", options.dryRun,
+                        "Show what the repair (or with --undo, the undo) would change; change and write nothing");
   command->add_flag("--no-pause", options.system.noPause, "Skip the pauses between the steps");
   CLI::Option* undoOption =
       command
           ->add_option("--undo", options.undoId,
-                       "Put a backup of the store back: without ID, the one before the last repair not yet undone")
+                       "Put a backup of the store back, by the id --backups shows (or its file name): without ID, "
+                       "the one before the last repair not yet undone")
           ->expected(0, 1)
           ->type_name("ID");
-  command->add_flag("--backups", options.backups, "List the backups of the store");
-  command->add_option("--prune", options.prune, "Remove backups but the newest N and the oldest")->type_name("N");
-  command
-      ->add_option("--kit", options.kit,
-                   "Write a fix kit for the captured system into this folder (repaired store, apply.sh, undo.sh, "
-                   "README); changes nothing under the root")
-      ->excludes("--undo")
-      ->excludes("--dry-run")
-      ->excludes("--yes");
-  command->callback([shared, undoOption, &exitStatus] {
+  CLI::Option* backupsOption = command->add_flag("--backups", options.backups, "List the backups of the store");
+  CLI::Option* pruneOption = command->add_option("--prune", *keep, "Remove backups but the newest N and the oldest")
+                                 ->type_name("N")
+                                 ->transform(wholeNumber(0, kMostBackupsKept));
+  CLI::Option* kitOption =
+      command->add_option("--kit", options.kit,
+                          "Write a fix kit for the captured system into this folder (repaired store, "
+                          "apply.sh, undo.sh, README); changes nothing under the root");
+  // The modes: the repair, its dry run, an undo (or its dry run), the list of
+  // backups, a prune and a kit. Those that cannot combine exclude each other;
+  // --yes belongs to the modes that change the system.
+  dryRunOption->excludes(backupsOption)->excludes(pruneOption)->excludes(kitOption)->excludes(yesOption);
+  undoOption->excludes(backupsOption)->excludes(pruneOption)->excludes(kitOption);
+  backupsOption->excludes(pruneOption)->excludes(kitOption)->excludes(yesOption);
+  pruneOption->excludes(kitOption);
+  kitOption->excludes(yesOption);
+  command->callback([shared, keep, undoOption, pruneOption, &exitStatus] {
     shared->undo = undoOption->count() > 0;
+    if (pruneOption->count() > 0) shared->prune = *keep;
     exitStatus = repair(*shared);
   });
 }

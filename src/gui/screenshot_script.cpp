@@ -4,11 +4,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
 #include <iostream>
@@ -121,9 +123,26 @@ void ScreenshotScript::saveReportPictures() {
     app_.window().button(7)->setFocus(Qt::TabFocusReason);
     QTimer::singleShot(kSettleMs, this, [this] {
       save(&app_.window(), "main-window-focus");
-      openDetails(5);
+      saveReportDialog();
     });
   });
+}
+
+void ScreenshotScript::saveReportDialog() {
+  // The window's own Save Report dialog, with Qt's texts in the window's
+  // language; closed without saving once its picture is taken.
+  QTimer::singleShot(kSettleMs * 2, this, [this] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      std::cerr << "corvane: the Save Report dialog did not open\n";
+      ok_ = false;
+    } else {
+      save(dialog, "save-report-dialog");
+      dialog->reject();
+    }
+    QTimer::singleShot(kSettleMs, this, [this] { openDetails(5); });
+  });
+  clickWidget(app_.window().saveReportButton());
 }
 
 void ScreenshotScript::openDetails(int tag) {

@@ -2,7 +2,8 @@
 // A scripted run for pictures of the window (make screenshots): clicks the
 // start button, saves a picture of every panel that opens (answering repair
 // offers no), then of the main window after the whole run, then opens the
-// four detail panels one by one and saves them too, and last the help. The rows as the window
+// Save Report dialog and the four detail panels one by one and saves them
+// too, and last the help. The rows as the window
 // shows them are written to rows.json, for comparison with corvane-cli.
 
 #include <QObject>
@@ -36,6 +37,7 @@ class ScreenshotScript : public QObject {
   void panelWillRun(QDialog* panel, const char* kind);
   void afterRun();
   void saveReportPictures();
+  void saveReportDialog();
   void openDetails(int tag);
   bool save(QWidget* widget, const QString& name);
 

@@ -58,8 +58,13 @@ keep_backup() {
   stamp=`date -u +%Y%m%d-%H%M%S`
   base=`echo "$store_file" | sed 's/\.[^.]*$//'`
   extension=`echo "$store_file" | sed 's/.*\.//'`
+  # The number is free under every store's and kind's name: the time and
+  # the number are the backup's id.
   sequence=1
-  while [ -e "$backups/$base-$stamp-$sequence$1.$extension" ]; do sequence=`expr $sequence + 1`; done
+  while [ -e "$backups/preferences-$stamp-$sequence.plist" ] || [ -e "$backups/preferences-$stamp-$sequence-undo.plist" ] ||
+    [ -e "$backups/preferences-$stamp-$sequence.xml" ] || [ -e "$backups/preferences-$stamp-$sequence-undo.xml" ]; do
+    sequence=`expr $sequence + 1`
+  done
   backup_name="$base-$stamp-$sequence$1.$extension"
   backup="$backups/$backup_name"
   partial="$backups/.corvane-$backup_name.new"

@@ -194,16 +194,15 @@ StepResult undoRepair(Platform& platform, Authorizer& authorizer, const UndoOpti
   StepResult result;
   std::string backup = backupToUndo(platform);
   if (!options.backup.empty()) {
-    backup.clear();
-    for (const BackupEntry& entry : listBackups(platform))
-      if (entry.fileName == options.backup) backup = entry.path;
-    if (backup.empty()) {
+    const std::optional<BackupEntry> chosen = findBackup(platform, options.backup);
+    if (!chosen) {
       result.failure = "there is no backup " + options.backup + " in " + std::string(kBackupFolder);
       return result;
     }
+    backup = chosen->path;
   }
   if (backup.empty()) {
-    result.failure = "there is no backup of the store to restore in " + std::string(kBackupFolder);
+    result.failure = nothingToUndo(platform);
     return result;
   }
   const std::optional<std::string> bytes = platform.readFile(backup);

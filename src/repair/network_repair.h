@@ -83,7 +83,7 @@ std::string switchLocation(Platform& platform, const std::string& setKey);
 StepResult getNetworkAgain(Platform& platform, Authorizer& authorizer);
 
 struct UndoOptions {
-  std::string backup;   // a backup's file name; "" for the one the walk gives
+  std::string backup;   // a backup's id or file name; "" for the one the walk gives
   bool dryRun = false;  // check and name the backup, change nothing
 };
 

@@ -1,6 +1,7 @@
 #include "repair/store_backup.h"
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 #include "core/plist_io.h"
@@ -86,13 +87,32 @@ std::string newestBackup(const Platform& platform) {
 
 std::vector<BackupEntry> listBackups(const Platform& platform) {
   std::vector<BackupEntry> backups;
+  std::map<std::string, int> timesUsed;
   for (const auto& file : platform.listFolder(kBackupFolder))
-    if (const auto name = parseBackupFileName(file))
-      backups.push_back({file, std::string(kBackupFolder) + "/" + file, *name});
+    if (const auto name = parseBackupFileName(file)) {
+      const std::string id = name->stamp + "-" + std::to_string(name->sequence);
+      ++timesUsed[id];
+      backups.push_back({file, std::string(kBackupFolder) + "/" + file, *name, id});
+    }
+  // A shared time and number names no one backup: its file name does.
+  for (BackupEntry& backup : backups)
+    if (timesUsed[backup.id] > 1) backup.id = backup.fileName;
   std::sort(backups.begin(), backups.end(), [](const BackupEntry& a, const BackupEntry& b) {
     return std::tie(a.name.stamp, a.name.sequence, a.fileName) < std::tie(b.name.stamp, b.name.sequence, b.fileName);
   });
   return backups;
+}
+
+std::optional<BackupEntry> findBackup(const Platform& platform, std::string_view idOrFileName) {
+  for (const BackupEntry& backup : listBackups(platform))
+    if (backup.id == idOrFileName || backup.fileName == idOrFileName) return backup;
+  return std::nullopt;
+}
+
+std::optional<BackupEntry> oldestRestorableBackup(const Platform& platform) {
+  for (const BackupEntry& backup : listBackups(platform))
+    if (const auto bytes = platform.readFile(backup.path); bytes && readsAsStore(*bytes)) return backup;
+  return std::nullopt;
 }
 
 std::string backupToUndo(const Platform& platform) {
@@ -108,6 +128,15 @@ std::string backupToUndo(const Platform& platform) {
     }
   }
   return "";
+}
+
+std::string nothingToUndo(const Platform& platform) {
+  const std::string folder(kBackupFolder);
+  if (listBackups(platform).empty()) return "there is no backup of the store to restore in " + folder;
+  const std::optional<BackupEntry> oldest = oldestRestorableBackup(platform);
+  if (!oldest) return "nothing is left to undo, and no backup in " + folder + " reads as a configuration store";
+  return "nothing is left to undo: every repair has been undone; the oldest backup that can still be put back is " +
+         oldest->id + " (--undo " + oldest->id + ")";
 }
 
 bool readsAsStore(const std::string& bytes) {
@@ -148,9 +177,17 @@ StepResult backupStore(Platform& platform, Authorizer& authorizer, std::string_v
   const auto pathOf = [&](long long sequence, bool undo) {
     return std::string(kBackupFolder) + "/" + backupFileName(storeFile, when, sequence, undo);
   };
-  // The sequence is free under both kinds of name, so the order stays clear.
+  // The sequence is free under every store's and kind's name, so the order
+  // stays clear and the time and number are the backup's id.
+  const auto taken = [&](long long sequence) {
+    for (std::string_view anyStore : {"preferences.plist", "preferences.xml"})
+      for (bool undo : {false, true})
+        if (platform.exists(std::string(kBackupFolder) + "/" + backupFileName(anyStore, when, sequence, undo)))
+          return true;
+    return false;
+  };
   long long sequence = 1;
-  while (platform.exists(pathOf(sequence, false)) || platform.exists(pathOf(sequence, true))) ++sequence;
+  while (taken(sequence)) ++sequence;
   const std::string backupPath = pathOf(sequence, byUndo);
   const std::string partial = temporaryPathBeside(backupPath);
 

@@ -6,8 +6,13 @@
 // made: "preferences-20261210-042515-1.plist" keeps
 // /Library/Preferences/SystemConfiguration/preferences.plist, a ".xml" one the
 // older /private/var/db/SystemConfiguration/preferences.xml. The last number
-// tells apart backups made within the same second. A backup kept by an undo
-// (the store the undo replaced) ends in "-undo" before the extension.
+// tells apart backups made within the same second, whatever their store and
+// kind. A backup kept by an undo (the store the undo replaced) ends in "-undo"
+// before the extension.
+//
+// A backup's id is its time and number, "20261210-042515-1"; one that shares
+// them with another (left by an earlier version, which numbered each store
+// and kind apart) is known by its file name instead.
 
 #include <ctime>
 #include <optional>
@@ -48,15 +53,28 @@ struct BackupEntry {
   std::string fileName;
   std::string path;  // system path
   BackupName name;
+  std::string id;  // unique in the folder: "20261210-042515-1", else the file name
 };
 
-// The backups in the folder, oldest first.
+// The backups in the folder, oldest first, each with its id.
 std::vector<BackupEntry> listBackups(const Platform& platform);
+
+// The backup with this id or file name; nullopt when there is none.
+std::optional<BackupEntry> findBackup(const Platform& platform, std::string_view idOrFileName);
+
+// The oldest backup that reads as a configuration store (one an undo by its
+// id could put back); nullopt when there is none.
+std::optional<BackupEntry> oldestRestorableBackup(const Platform& platform);
 
 // The backup the next undo puts back: walking from the newest, each backup
 // kept by an undo stands for one repair already undone, so repeated undos
 // walk back through the repairs. "" when every repair has been undone.
 std::string backupToUndo(const Platform& platform);
+
+// Why there is nothing for backupToUndo to give: there is no backup at all,
+// or every repair has been undone (then naming the oldest backup that an
+// undo by its id could still put back).
+std::string nothingToUndo(const Platform& platform);
 
 // True when bytes read as a configuration store: a property list whose root
 // is a dictionary holding a Sets dictionary.

@@ -185,6 +185,8 @@ class AppTest : public ::testing::Test {
   MemoryPlatform system;
   ProviderDatas prvs;
   LocalizedStrings strings;  // "C": every key shows as itself
+  // The program's English texts, for what a test reads as a sentence.
+  LocalizedStrings programEnglish = LocalizedStrings::load(Bundle(CORVANE_BUNDLE), "en");
   CannedReaders readers;
   FakeDownloader downloader;
   EventQueue queue;

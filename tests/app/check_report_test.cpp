@@ -15,7 +15,7 @@ class CheckReport : public AppTest {
  protected:
   Json report() const {
     ReportSource source{"corvane-cli", "1.2.3", "/", "/bundle", "en", 0};
-    return checkReport(source, view->title(), view->rows(), view->offers(), *corvane, *platform, strings);
+    return checkReport(source, view->title(), view->rows(), view->offers(), *corvane, *platform, programEnglish);
   }
   Json reportRow(Row r) const { return report()["rows"][std::string(rowName(r))]; }
 };

@@ -218,7 +218,7 @@ TEST_F(LineOfACapture, TheRowIsTheRecordedFetchOrNotRun) {
     startOnCapture();
     press(Button::LineCheck);
     EXPECT_EQ(row(Row::Line), c.line);
-    const RowCause cause = rowCause(Row::Line, view->rows().at(Row::Line), *corvane);
+    const RowCause cause = rowCause(Row::Line, view->rows().at(Row::Line), *corvane, programEnglish);
     EXPECT_EQ(cause.id, c.cause);
     if (!c.recording.empty() && !c.cause.empty()) {
       EXPECT_NE(cause.sentence.find("Recorded on the customer's Mac (Taro's iMac, 2026-12-10T16:05:00Z)"),

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -123,8 +124,10 @@ TEST_F(CheckCommand, LineCheckAloneWithoutWebEngine) {
   EXPECT_EQ(line["image"], "before");
   EXPECT_EQ(line["text"], "");
   EXPECT_EQ(line["code"], "07012");
-  EXPECT_EQ(line["status"], "err");
+  // Shown as not run, with its code and cause all the same.
+  EXPECT_EQ(line["status"], "notRun");
   EXPECT_EQ(line["cause"], "noWebEngine");
+  EXPECT_TRUE(line["message"].is_string());
   EXPECT_EQ(report["rows"]["network"]["image"], "before");
   EXPECT_EQ(report["events"], nlohmann::ordered_json::parse(R"([
     {"event":"arm","enabled":true}, {"event":"arm","enabled":false},
@@ -223,6 +226,91 @@ TEST_F(CheckCommand, TextModeShowsRowsInTheChosenLanguage) {
   EXPECT_EQ(japanese.status, 1);
   EXPECT_NE(japanese.out.find("プロキシ : あり"), std::string::npos) << japanese.out;
   EXPECT_NE(japanese.out.find("07012"), std::string::npos);
+}
+
+TEST_F(CheckCommand, ARowNotRunIsNotRunInTextAndJson) {
+  std::filesystem::remove_all(system.path() + "/System/Library/Frameworks/WebKit.framework");
+  const CliRun text = corvaneCli(common("en") + Args{"--repair", "no"});
+  const CliRun json = corvaneCli(common("en") + Args{"--repair", "no", "--json"});
+  const std::string summary = text.out.substr(text.out.rfind("\n== "));
+  EXPECT_NE(summary.find("Line     [Not run]      07012"), std::string::npos) << summary;
+  EXPECT_EQ(nlohmann::ordered_json::parse(json.out)["rows"]["line"]["status"], "notRun");
+}
+
+// A port whose addresses and DNS servers were not found: the text view lists
+// every field the window shows, with its placeholder, not only the found ones.
+TEST(CheckCommandDetails, APortWithNothingFoundShowsEveryFieldAsTheWindowDoes) {
+  const CliRun run = corvaneCli({"check", "--root", sysrootPath("repair-10.3-dial-up-ports"), "--bundle",
+                                 CORVANE_BUNDLE, "--no-pause", "--lang", "en", "--repair", "no", "--details"});
+  const std::string modem = "  Port: Internal Modem\n";
+  const size_t at = run.out.find(modem);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(at + modem.size(), run.out.find("  Port:", at + modem.size()) - at - modem.size()),
+            "    Configure                : Using PPP\n"
+            "    IP address               : ----------\n"
+            "    Subnet mask              : ----------\n"
+            "    Broadcast / peer address : ----------\n"
+            "    DNS server in use        : ----------\n"
+            "    DNS servers              :\n"
+            "    Search domains           :\n"
+            "    IPv6 address             :\n"
+            "    Configure IPv6           :\n");
+  // The report keeps null for each of them.
+  const CliRun json =
+      corvaneCli({"check", "--root", sysrootPath("repair-10.3-dial-up-ports"), "--bundle", CORVANE_BUNDLE, "--no-pause",
+                  "--lang", "en", "--repair", "no", "--details", "--json"});
+  const auto ports = nlohmann::ordered_json::parse(json.out)["details"]["tcpip"]["ports"];
+  ASSERT_GE(ports.size(), 2u);
+  EXPECT_EQ(ports[1]["name"], "Internal Modem");
+  EXPECT_EQ(ports[1]["use"], "Using PPP");
+  for (const char* field : {"ipaddress", "subnetmask", "broadcast", "dnsInUse", "dnsserver", "ipv6address"})
+    EXPECT_TRUE(ports[1][field].is_null()) << field << ": " << ports[1][field];
+}
+
+// Each row's text in the report is the text of its last row event, in one
+// form: "not found" where the window shows its placeholder.
+TEST(CheckCommandReport, RowsSayWhatTheirLastEventsSay) {
+  for (const char* name : {"repair-10.3-dial-up-ports", "demo", "net-10.2.8"}) {
+    for (const char* language : {"en", "ja"}) {
+      const CliRun run = corvaneCli({"check", "--root", sysrootPath(name), "--bundle", CORVANE_BUNDLE, "--no-pause",
+                                     "--lang", language, "--repair", "no", "--json"});
+      const auto report = nlohmann::ordered_json::parse(run.out);
+      std::map<std::string, nlohmann::ordered_json> lastText;
+      for (const auto& event : report["events"])
+        if (event["event"] == "row") lastText[event["row"]] = event["text"];
+      for (const auto& [row, state] : report["rows"].items()) {
+        if (!lastText.count(row)) continue;  // never shown
+        EXPECT_EQ(state["text"], lastText[row]) << name << " " << language << " " << row;
+        EXPECT_EQ(state["text"].get<std::string>().find("----------"), std::string::npos) << name << " " << row;
+      }
+    }
+  }
+  // The TCP/IP row of a system without addresses says "not found".
+  const CliRun run = corvaneCli({"check", "--root", sysrootPath("repair-10.3-dial-up-ports"), "--bundle",
+                                 CORVANE_BUNDLE, "--no-pause", "--lang", "en", "--repair", "no", "--json"});
+  EXPECT_NE(nlohmann::ordered_json::parse(run.out)["rows"]["tcpip"]["text"].get<std::string>().find("not found"),
+            std::string::npos);
+}
+
+// A Japanese report tells its causes in Japanese, the ids unchanged.
+TEST_F(CheckCommand, CauseSentencesAreInTheReportsLanguage) {
+  std::map<std::string, nlohmann::ordered_json> rowsIn;
+  for (const char* language : {"en", "ja"})
+    rowsIn[language] = nlohmann::ordered_json::parse(corvaneCli(common(language) + Args{"--json"}).out)["rows"];
+  const auto& en = rowsIn["en"]["network"];
+  const auto& ja = rowsIn["ja"]["network"];
+  EXPECT_EQ(en["cause"], "proxiesDiffer");
+  EXPECT_EQ(ja["cause"], "proxiesDiffer");
+  const std::string port =
+      nlohmann::ordered_json::parse(corvaneCli(common("en") + Args{"--json"}).out)["rows"]["network"]["facts"]["port"];
+  EXPECT_EQ(en["message"], "The proxies of port " + port + " differ from those the provider prescribes.");
+  EXPECT_EQ(ja["message"], "ポート " + port + " のプロキシがプロバイダの指定と異なります。");
+  // No web engine: the line's cause too.
+  std::filesystem::remove_all(system.path() + "/System/Library/Frameworks/WebKit.framework");
+  const auto line =
+      nlohmann::ordered_json::parse(corvaneCli(common("ja") + Args{"--line-only", "--json"}).out)["rows"]["line"];
+  EXPECT_EQ(line["cause"], "noWebEngine");
+  EXPECT_EQ(line["message"], "このシステムでは回線チェックを実行できません: Web エンジン(WebKit)がありません。");
 }
 
 }  // namespace

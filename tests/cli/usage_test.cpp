@@ -38,8 +38,17 @@ TEST(Usage, AnAnswerThatCannotBeWrittenIsAFailure) {
       {"inspect", "network", "--root", root},
       {"inspect", "network", "--raw", "--root", root},
       {"inspect", "system", "--root", root},
+      {"inspect", "tcpip", "--root", root},
+      {"inspect", "hardware", "--root", root},
+      {"inspect", "browsers", "--root", root},
+      {"inspect", "mail", "--root", root},
       {"repair", "--backups", "--root", root},
+      {"repair", "--dry-run", "--root", root, "--bundle", CORVANE_BUNDLE},
       {"provider", "show", idx},
+      {"provider", "lines", idx},
+      {"check", "--root", root, "--bundle", CORVANE_BUNDLE, "--no-pause", "--repair", "no"},
+      {"check", "--root", root, "--bundle", CORVANE_BUNDLE, "--no-pause", "--details", "--timings"},
+      {"check", "--root", root, "--bundle", CORVANE_BUNDLE, "--no-pause", "--json"},
   };
   for (const auto& args : commands) {
     std::string shown;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -285,8 +286,6 @@ TEST(RepairCommand, ACaptureIsNeverRepairedInPlace) {
       "repair --undo --yes --no-pause",
       "repair --undo preferences-20261210-044515-1.plist --yes --no-pause",
       "repair --prune 0",
-      "repair --prune 0 --dry-run",  // a prune has no dry run
-      "repair --prune 0 --kit kit",  // nor is it part of a kit
   };
   for (const char* args : changing) {
     CapturedFolder capture("repair-10.4-new-location");
@@ -387,6 +386,176 @@ TEST(RepairCommand, OneRepairAtATime) {
   const CliRun done = first.get();
   EXPECT_EQ(done.status, 0) << done.err;
   EXPECT_NE(system.read(testing::kPlist), before.at(system.host(testing::kPlist)));
+}
+
+const std::string kBackups = "/Library/Application Support/Corvane/backups";
+
+// The backups' lines of `repair --backups`: id, then the file name last.
+std::vector<std::pair<std::string, std::string>> listedIds(const CopiedSystem& system) {
+  const CliRun listed = corvane(system, words("repair --backups"));
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  std::vector<std::pair<std::string, std::string>> ids;
+  for (const std::string& line : splitText(listed.out, "\n"))
+    if (!line.empty()) ids.emplace_back(line.substr(0, line.find(' ')), line.substr(line.rfind(' ') + 1));
+  return ids;
+}
+
+TEST(RepairOptions, MeaninglessModesAndValuesAreUsageErrorsThatChangeNothing) {
+  TempFolder kits;
+  const std::string kit = kits.path() + "/kit";
+  struct Case {
+    Args args;
+    std::string says;  // the option the one line names
+  } cases[] = {
+      {words("repair --prune -1 --yes"), "--prune: \"-1\" is not a whole number from 0 to 100000"},
+      {words("repair --prune -1"), "--prune"},
+      {words("repair --prune x"), "--prune: \"x\""},
+      {words("repair --prune 99999999999999999999"), "--prune: \"99999999999999999999\""},
+      {words("repair --prune 100001"), "--prune: \"100001\""},
+      {words("repair --prune 0x10"), "--prune: \"0x10\""},
+      {words("repair --prune 1.5"), "--prune: \"1.5\""},
+      {Args{"repair", "--prune", " 1"}, "--prune: \" 1\""},
+      {Args{"repair", "--prune="}, "--prune"},
+      {words("repair --prune 1 --prune 2"), "--prune"},
+      {words("repair --undo --prune 1"), "--undo excludes --prune"},
+      {words("repair --undo --backups"), "--undo excludes --backups"},
+      {words("repair --undo --kit") + Args{kit}, "--undo excludes --kit"},
+      {words("repair --undo a --undo b"), "--undo"},
+      {words("repair --backups --prune 1"), "--backups excludes --prune"},
+      {words("repair --backups --kit") + Args{kit}, "--backups excludes --kit"},
+      {words("repair --backups --yes"), "--yes excludes --backups"},
+      {words("repair --prune 0 --dry-run"), "--dry-run excludes --prune"},      // a prune has no dry run
+      {words("repair --prune 0 --kit") + Args{kit}, "--prune excludes --kit"},  // nor is it part of a kit
+      {words("repair --dry-run --backups"), "--dry-run excludes --backups"},
+      {words("repair --dry-run --yes"), "--yes excludes --dry-run"},
+      {words("repair --kit") + Args{kit, "--dry-run"}, "--dry-run excludes --kit"},
+      {words("repair --kit") + Args{kit, "--yes"}, "--yes excludes --kit"},
+      {words("check --line-only --details"), "--details excludes --line-only"},
+      {words("check --lang xx"), "--lang"},
+      {words("check --repair maybe"), "--repair"},
+  };
+  ProviderBundle bundle;
+  ASSERT_TRUE(bundle.ok);
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& arg : c.args) shown += arg + " ";
+    CopiedSystem system("repair-10.4-new-location");
+    system.write(kBackups + "/preferences-20261201-000000-1.plist", system.read(kPlist));
+    system.write(kBackups + "/preferences-20261202-000000-1-undo.plist", system.read(kPlist));
+    const auto before = filesUnder(system.root());
+    const CliRun run = corvane(system, c.args + Args{"--bundle", bundle.path()});
+    EXPECT_EQ(run.status, 2) << shown;
+    EXPECT_EQ(lines(run.err), 1u) << shown << run.err;
+    EXPECT_TRUE(run.err.starts_with("corvane-cli: ")) << shown << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << shown << run.err;
+    EXPECT_EQ(run.out, "") << shown;
+    EXPECT_EQ(filesUnder(system.root()), before) << shown << ": the store or the backups changed";
+    EXPECT_TRUE(system.toolLog().empty()) << shown;
+    EXPECT_FALSE(std::filesystem::exists(kit)) << shown;
+  }
+}
+
+TEST(RepairOptions, ProvidersFormatIsAWholeNumberOfTheKnownOnes) {
+  TempFolder files;
+  const std::string text = files.write("provider.txt", "proxy_http=proxy.example.jp:8080\n");
+  for (const char* format : {"0", "3", "x", "0x1", "-1", "1.0", ""}) {
+    const CliRun run = runCorvaneCli({"provider", "encode", "--format", format, text, files.path() + "/out.idx"});
+    EXPECT_EQ(run.status, 2) << format;
+    EXPECT_NE(run.err.find("--format"), std::string::npos) << format << ": " << run.err;
+    EXPECT_FALSE(std::filesystem::exists(files.path() + "/out.idx")) << format;
+  }
+  // Decimal digits, leading zeros and all: "02" is 2, never octal.
+  EXPECT_EQ(runCorvaneCli({"provider", "encode", "--format", "02", text, files.path() + "/out.idx"}).status, 0);
+}
+
+TEST(RepairOptions, PruneReadsItsNumberInDecimal) {
+  CopiedSystem system("real-imac11-3-two-ethernet");
+  for (int day = 1; day <= 12; ++day)
+    system.write(kBackups + "/preferences-202612" + (day < 10 ? "0" : "") + std::to_string(day) + "-000000-1.plist",
+                 system.read(kPlist));
+  // "010" is ten backups (and the oldest), not octal eight.
+  const CliRun run = corvane(system, words("repair --prune 010"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "kept the newest 10 backups and the oldest\n");
+  EXPECT_EQ(listedIds(system).size(), 11u);
+}
+
+TEST(BackupIdsOnTheCommandLine, EveryListedIdIsTakenByAnUndo) {
+  CopiedSystem system("repair-10.4-new-location");
+  const std::string store = system.read(kPlist);
+  // Backups of one second, of both kinds and stores, and two left by an
+  // earlier version that numbered each store apart.
+  for (const char* file : {"preferences-20261210-044515-1.plist", "preferences-20261210-044515-2-undo.plist",
+                           "preferences-20261210-044515-3.xml", "preferences-20261211-092254-1.plist",
+                           "preferences-20261211-092254-1.xml"})
+    system.write(kBackups + "/" + file, store);
+  const auto ids = listedIds(system);
+  ASSERT_EQ(ids.size(), 5u);
+  std::set<std::string> unique;
+  for (const auto& [id, file] : ids) {
+    EXPECT_TRUE(unique.insert(id).second) << id << " is listed twice";
+    const CliRun dry = corvane(system, Args{"repair", "--undo", id, "--dry-run"});
+    EXPECT_EQ(dry.status, 0) << id << ": " << dry.err;
+    EXPECT_TRUE(dry.out.starts_with("would restore " + kBackups + "/" + file + " ")) << id << ": " << dry.out;
+  }
+  EXPECT_EQ(ids[0].first, "20261210-044515-1");
+  EXPECT_EQ(ids[1].first, "20261210-044515-2");
+  EXPECT_EQ(ids[3].first, "preferences-20261211-092254-1.plist");
+  EXPECT_TRUE(system.read(kPlist) == store);
+  EXPECT_TRUE(system.toolLog().empty());
+}
+
+TEST(BackupIdsOnTheCommandLine, NothingLeftToUndoNamesABackupThatCanStillBePutBack) {
+  ProviderBundle bundle;
+  ASSERT_TRUE(bundle.ok);
+  CopiedSystem system("real-imac11-3-two-ethernet");
+  ASSERT_EQ(corvane(system, words("repair --yes --no-pause") + Args{"--bundle", bundle.path()}).status, 0);
+  ASSERT_EQ(corvane(system, words("repair --undo --yes --no-pause")).status, 0);
+  const std::string undone = system.read(kPlist);
+
+  const CliRun again = corvane(system, words("repair --undo --yes --no-pause"));
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(lines(again.err), 1u) << again.err;
+  EXPECT_NE(again.err.find("nothing is left to undo"), std::string::npos) << again.err;
+  const auto ids = listedIds(system);
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_NE(again.err.find("--undo " + ids[0].first + ")"), std::string::npos) << again.err;
+  EXPECT_TRUE(system.read(kPlist) == undone);
+  EXPECT_EQ(corvane(system, Args{"repair", "--undo", ids[0].first, "--dry-run"}).status, 0);
+}
+
+// A command that prints its answer fails, and says so, when standard output
+// cannot be written (a full disk).
+TEST(RepairOptions, AnAnswerThatCannotBeWrittenIsAFailure) {
+  ProviderBundle bundle;
+  ASSERT_TRUE(bundle.ok);
+  TempFolder kits;
+  const Args bundleArg = {"--bundle", bundle.path()};
+  const std::vector<Args> commands = {
+      words("repair --dry-run") + bundleArg,
+      words("repair --undo --dry-run"),
+      words("repair --undo 20261201-000000-1 --dry-run"),
+      words("repair --backups"),
+      words("repair --prune 5"),
+      words("repair --yes --no-pause") + bundleArg,
+      words("repair --undo --yes --no-pause"),
+  };
+  for (const auto& args : commands) {
+    std::string shown;
+    for (const auto& arg : args) shown += arg + " ";
+    CopiedSystem system("repair-10.4-new-location");
+    system.write(kBackups + "/preferences-20261201-000000-1.plist", system.read(kPlist));
+    const CliRun run = runCorvaneCli(args + Args{"--root", system.root()},
+                                     {.environment = {{"TMPDIR", system.tmp()}}, .outputFile = "/dev/full"});
+    EXPECT_EQ(run.status, 1) << shown << run.err;
+    EXPECT_NE(run.err.find("could not be written"), std::string::npos) << shown << run.err;
+  }
+  CapturedFolder capture("repair-10.4-new-location");
+  const CliRun kit =
+      runCorvaneCli(words("repair --kit") + Args{kits.path() + "/kit", "--root", capture.root()} + bundleArg,
+                    {.outputFile = "/dev/full"});
+  EXPECT_EQ(kit.status, 1) << kit.err;
+  EXPECT_NE(kit.err.find("could not be written"), std::string::npos) << kit.err;
 }
 
 }  // namespace

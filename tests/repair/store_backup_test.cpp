@@ -76,6 +76,66 @@ TEST(BackupStore, KeepsTheStoreAndNumbersBackupsOfTheSameSecond) {
   EXPECT_EQ(missing.path, "");
 }
 
+TEST(BackupIds, BackupsOfOneSecondHaveIdsOfTheirOwn) {
+  MemoryCopiedSystem system("repair-10.4-new-location");
+  MemoryCopiedSystem& platform = system;  // the system is its own platform
+  CueAuthorizer authorizer(platform, true);
+  ASSERT_TRUE(authorizer.obtainRights());
+  const std::string folder(kBackupFolder);
+  const std::string store = "/Library/Preferences/SystemConfiguration/preferences.plist";
+  // A store of the older kind, backed up in the same second, takes a number of its own.
+  const std::string oldStore = "/private/var/db/SystemConfiguration/preferences.xml";
+  system.put(oldStore, system.read(store));
+  for (const auto& [path, byUndo] :
+       std::vector<std::pair<std::string, bool>>{{store, false}, {store, true}, {oldStore, false}, {store, false}})
+    ASSERT_TRUE(backupStore(platform, authorizer, path, kWhen, byUndo).ok()) << path;
+
+  std::vector<std::string> ids;
+  for (const BackupEntry& backup : listBackups(platform)) ids.push_back(backup.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"20261210-044515-1", "20261210-044515-2", "20261210-044515-3",
+                                           "20261210-044515-4"}));
+  EXPECT_EQ(findBackup(platform, "20261210-044515-3")->fileName, "preferences-20261210-044515-3.xml");
+  EXPECT_EQ(findBackup(platform, "preferences-20261210-044515-2-undo.plist")->id, "20261210-044515-2");
+  EXPECT_FALSE(findBackup(platform, "20261210-044515-5"));
+  EXPECT_FALSE(findBackup(platform, "20261210-044515"));
+}
+
+TEST(BackupIds, BackupsOfEarlierVersionsSharingTimeAndNumberAreKnownByTheirNames) {
+  MemoryCopiedSystem system("repair-10.4-new-location");
+  MemoryCopiedSystem& platform = system;  // the system is its own platform
+  const std::string folder(kBackupFolder);
+  // Earlier versions numbered each store and kind apart.
+  for (const char* file : {"preferences-20261210-044515-1.plist", "preferences-20261210-044515-1-undo.plist",
+                           "preferences-20261210-044515-1.xml", "preferences-20261211-092254-1.plist"})
+    system.put(folder + "/" + file, "x");
+  std::map<std::string, std::string> idOf;
+  for (const BackupEntry& backup : listBackups(platform)) idOf[backup.fileName] = backup.id;
+  EXPECT_EQ(idOf, (std::map<std::string, std::string>{
+                      {"preferences-20261210-044515-1.plist", "preferences-20261210-044515-1.plist"},
+                      {"preferences-20261210-044515-1-undo.plist", "preferences-20261210-044515-1-undo.plist"},
+                      {"preferences-20261210-044515-1.xml", "preferences-20261210-044515-1.xml"},
+                      {"preferences-20261211-092254-1.plist", "20261211-092254-1"}}));
+  EXPECT_FALSE(findBackup(platform, "20261210-044515-1")) << "names no one backup";
+  EXPECT_EQ(findBackup(platform, "preferences-20261210-044515-1.xml")->path,
+            folder + "/preferences-20261210-044515-1.xml");
+}
+
+TEST(BackupIds, NothingToUndoNamesTheOldestBackupThatCanBePutBack) {
+  MemoryCopiedSystem system("repair-10.4-new-location");
+  MemoryCopiedSystem& platform = system;  // the system is its own platform
+  const std::string folder(kBackupFolder);
+  EXPECT_EQ(nothingToUndo(platform), "there is no backup of the store to restore in " + folder);
+  const std::string store = system.read("/Library/Preferences/SystemConfiguration/preferences.plist");
+  system.put(folder + "/preferences-20261209-000000-1.plist", "damaged");
+  system.put(folder + "/preferences-20261210-044515-1.plist", store);
+  system.put(folder + "/preferences-20261210-044515-2-undo.plist", store);
+  system.put(folder + "/preferences-20261210-044515-3-undo.plist", store);
+  EXPECT_EQ(backupToUndo(platform), "");
+  EXPECT_EQ(nothingToUndo(platform),
+            "nothing is left to undo: every repair has been undone; the oldest backup that can still be put back is "
+            "20261210-044515-1 (--undo 20261210-044515-1)");
+}
+
 TEST(BackupStore, RefusesALinkedBackupFolder) {
   MemoryCopiedSystem system("repair-10.4-new-location");
   MemoryCopiedSystem& platform = system;  // the system is its own platform
