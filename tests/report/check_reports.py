@@ -59,9 +59,12 @@ def main():
                 failures.append(f"{name}: time {report['time']} is not the time of the run")
             if report.get("root") != os.path.join(args.sysroots, system):
                 failures.append(f"{name}: root {report.get('root')!r}")
-            faults = [row for row in report["rows"].values() if row["status"] in ("err", "syserr")]
+            # A fault, or a check that could not run and says why (the line without a
+            # web engine), ends the check with status 1.
+            faults = [row for row in report["rows"].values()
+                      if row["status"] in ("err", "syserr") or (row["status"] == "notRun" and row["cause"])]
             if (run.returncode == 1) != bool(faults):
-                failures.append(f"{name}: exit status {run.returncode} with {len(faults)} faulty rows")
+                failures.append(f"{name}: exit status {run.returncode} with {len(faults)} faulty or unrun rows")
             for row_name, row in report["rows"].items():
                 if row["status"] in ("err", "syserr") and not (row["cause"] and row["message"]):
                     failures.append(f"{name}: row {row_name} has a fault without a cause")
