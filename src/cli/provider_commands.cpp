@@ -11,7 +11,7 @@
 #include "cli/commands.h"
 #include "core/display_width.h"
 #include "core/file_read.h"
-#include "core/platform_files.h"
+#include "core/host_files.h"
 #include "core/shift_jis.h"
 #include "provider/decode_file.h"
 #include "provider/provider_datas.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "core/download_transfer.h"
-#include "core/platform_files.h"
+#include "core/host_files.h"
 #include "core/text.h"
 
 namespace corvane {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "core/download_transfer.h"
-#include "core/platform_files.h"
+#include "core/host_files.h"
 #include "core/text.h"
 
 namespace corvane {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/host_platform.h"
 #include "inspect/get_network.h"
 #include "inspect/get_port.h"
 #include "inspect/ip_address.h"
@@ -124,14 +125,14 @@ std::vector<CapturedSystem> capturedSystems() {
 
 TEST(CapturedSystems, PortList) {
   for (const auto& system : capturedSystems()) {
-    Platform platform(testing::optionsFor(testing::sysrootPath(system.name)));
+    HostPlatform platform(testing::optionsFor(testing::sysrootPath(system.name)));
     EXPECT_EQ(getNetwork(platform), system.network) << system.name;
   }
 }
 
 TEST(CapturedSystems, TCPIPList) {
   for (const auto& system : capturedSystems()) {
-    Platform platform(testing::optionsFor(testing::sysrootPath(system.name)));
+    HostPlatform platform(testing::optionsFor(testing::sysrootPath(system.name)));
     int ethcount = -1;
     EXPECT_EQ(getTCPIP(platform, &ethcount), system.tcpip) << system.name;
     EXPECT_EQ(ethcount, system.ethernetServices) << system.name;
@@ -140,7 +141,7 @@ TEST(CapturedSystems, TCPIPList) {
 
 TEST(CapturedSystems, FirstAddress) {
   for (const auto& system : capturedSystems()) {
-    Platform platform(testing::optionsFor(testing::sysrootPath(system.name)));
+    HostPlatform platform(testing::optionsFor(testing::sysrootPath(system.name)));
     EXPECT_EQ(getIPAddress(platform), system.firstAddress) << system.name;
   }
 }
