@@ -144,6 +144,26 @@ TEST(ToolRun, AToolThatTimedOutIsNotRunAgainUntilForgotten) {
   EXPECT_EQ(platform.readFile("/bin/stuck.count").value_or(""), "run\nrun\n");
 }
 
+TEST(ToolRun, TheTimeLimitIsAnArgumentOfTheRunAlone) {
+  testing::TempFolder root;
+  root.write("bin/stuck", "#!/bin/sh\nexec sleep 1000\n", true);
+  root.write("bin/slow", "#!/bin/sh\nsleep 1.5\necho done\n", true);
+  HostPlatform platform({.root = root.path(), .syslog = false, .toolSeconds = 10});
+  std::vector<std::string> logged;
+  platform.hooks().logSink = [&](const std::string& t) { logged.push_back(t); };
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(platform.runToolWithin(1, "/bin/stuck", {}).timedOut);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_EQ(logged.back(), "tool /bin/stuck did not answer within 1 seconds; stopped");
+  // The options' limit is untouched: a tool that takes longer than the
+  // last run's limit answers.
+  const ToolRun slow = platform.runTool("/bin/slow", {});
+  EXPECT_FALSE(slow.timedOut);
+  EXPECT_EQ(slow.output, "done\n");
+}
+
 TEST(ToolRun, StoppingToolsEndsTheRunningOneAndStartsNoMore) {
   testing::TempFolder root;
   root.write("bin/stuck", "#!/bin/sh\nexec sleep 1000\n", true);

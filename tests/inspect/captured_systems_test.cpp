@@ -147,18 +147,18 @@ TEST(CapturedSystems, FirstAddress) {
 }
 
 TEST(CapturedSystems, PPPDaemonOfThePPPoEService) {
-  Platform tiger(testing::optionsFor(testing::sysrootPath("net-10.4.11")));
+  HostPlatform tiger(testing::optionsFor(testing::sysrootPath("net-10.4.11")));
   EXPECT_EQ(getServiceID(tiger), "2C1D5E8A-7B3F-4E21-9A6C-1F0E8D7C6B5A");
-  Platform sierra(testing::optionsFor(testing::sysrootPath("net-10.12.6")));
+  HostPlatform sierra(testing::optionsFor(testing::sysrootPath("net-10.12.6")));
   EXPECT_EQ(getServiceID(sierra), "");
 }
 
 TEST(CapturedSystems, StoreFilesOfEachRelease) {
-  Platform jaguar(testing::optionsFor(testing::sysrootPath("net-10.2.8")));
+  HostPlatform jaguar(testing::optionsFor(testing::sysrootPath("net-10.2.8")));
   EXPECT_EQ(getCurrentSet(jaguar), Value::strings({"0", "1"}));
   EXPECT_EQ(getServiceAndKey(jaguar, "3"), testing::dict({}));  // the Office modem is switched off
   EXPECT_EQ(GetMacAddress(jaguar, "en0"), Value("00:0a:95:5c:31:d2"));
-  Platform snow(testing::optionsFor(testing::sysrootPath("net-10.6.8")));
+  HostPlatform snow(testing::optionsFor(testing::sysrootPath("net-10.6.8")));
   EXPECT_EQ(getCurrentSet(snow).count(), 4u);
   EXPECT_TRUE(GetMacAddress(snow, "en2").isAbsent());
 }
