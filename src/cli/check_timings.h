@@ -20,8 +20,8 @@
 
 #include "app/corvane_view.h"
 #include "core/capture_platform.h"
-#include "core/http_download.h"
 #include "core/host_platform.h"
+#include "core/http_download.h"
 
 namespace corvane::cli {
 

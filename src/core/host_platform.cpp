@@ -14,10 +14,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -25,11 +24,8 @@
 #include "core/capture_manifest.h"
 #include "core/file_read.h"
 #include "core/host_files.h"
-#include "core/plist_io.h"
-#include "core/text.h"
 
 namespace corvane {
-
 
 HostPlatform::HostPlatform(PlatformOptions options) : PlatformBase(options) {
   if (!options.home.empty()) return;
@@ -71,8 +67,7 @@ std::optional<std::string> HostPlatform::readFile(std::string_view systemPath) c
   return readWholeOpenFile(fd.get());
 }
 
-std::optional<std::string> HostPlatform::readFileStart(std::string_view systemPath, size_t maxBytes,
-                                                       bool& cut) const {
+std::optional<std::string> HostPlatform::readFileStart(std::string_view systemPath, size_t maxBytes, bool& cut) const {
   cut = false;
   const UniqueFd fd = openUnder(root(), systemPath, O_RDONLY | O_NONBLOCK, true);
   if (!fd) return std::nullopt;
@@ -243,7 +238,9 @@ std::unique_ptr<PlatformLock> HostPlatform::tryLockRoot(bool& busy, std::string*
   return nullptr;
 }
 
-std::optional<std::string> HostPlatform::readHostFile(const std::string& hostPath) const { return readWholeFile(hostPath); }
+std::optional<std::string> HostPlatform::readHostFile(const std::string& hostPath) const {
+  return readWholeFile(hostPath);
+}
 
 bool HostPlatform::writeHostFile(const std::string& hostPath, std::string_view bytes, unsigned mode, std::string* why) {
   return writeHostFileAtomically(hostPath, bytes, mode, why);
@@ -254,7 +251,7 @@ bool HostPlatform::makeHostFolders(const std::string& hostPath, std::string* why
 }
 
 std::optional<std::string> HostPlatform::makePrivateHostFolder(const std::string& parent, std::string_view prefix,
-                                                           std::string* why) {
+                                                               std::string* why) {
   return corvane::makePrivateHostFolder(parent, prefix, why);
 }
 

@@ -176,7 +176,8 @@ using testing::TempFolder;
 // The real platform on a copied system, its clock standing still.
 class StillClockPlatform : public HostPlatform {
  public:
-  explicit StillClockPlatform(const std::string& root) : HostPlatform({.root = root, .pauses = false, .syslog = false}) {}
+  explicit StillClockPlatform(const std::string& root)
+      : HostPlatform({.root = root, .pauses = false, .syslog = false}) {}
   std::time_t now() const override { return kWhen; }
 };
 
