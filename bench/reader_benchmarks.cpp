@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/bench_inputs.h"
-#include "core/platform.h"
+#include "core/host_platform.h"
 #include "core/plist_io.h"
 #include "inspect/get_network.h"
 #include "inspect/get_port.h"
@@ -85,7 +85,7 @@ size_t walk(const Value& value) {
 }
 
 void BM_StoreReadAndWalk(benchmark::State& state) {
-  Platform platform({.root = storeSystem(static_cast<size_t>(state.range(0))), .pauses = false, .syslog = false});
+  HostPlatform platform({.root = storeSystem(static_cast<size_t>(state.range(0))), .pauses = false, .syslog = false});
   size_t nodes = 0;
   timeEach(state, [&] { benchmark::DoNotOptimize(nodes = walk(loadStore(platform))); });
   if (nodes < 1000) state.SkipWithError("the generated store was not read");
@@ -95,7 +95,7 @@ void BM_StoreReadAndWalk(benchmark::State& state) {
 BENCHMARK(BM_StoreReadAndWalk)->Arg(5 * kMB)->Arg(10 * kMB)->Arg(20 * kMB)->Apply(repeated);
 
 void BM_GetNetwork(benchmark::State& state) {
-  Platform platform({.root = storeSystem(static_cast<size_t>(state.range(0))), .pauses = false, .syslog = false});
+  HostPlatform platform({.root = storeSystem(static_cast<size_t>(state.range(0))), .pauses = false, .syslog = false});
   size_t locations = 0;
   timeEach(state, [&] { benchmark::DoNotOptimize(locations = getNetwork(platform).count()); });
   if (locations < 10) state.SkipWithError("the port list is empty");
@@ -204,7 +204,7 @@ void BM_AccountsDatabaseLoad(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  Platform platform({.root = root.path(), .home = "/Users/user", .pauses = false, .syslog = false});
+  HostPlatform platform({.root = root.path(), .home = "/Users/user", .pauses = false, .syslog = false});
   size_t loaded = 0;
   timeEach(state,
            [&] { benchmark::DoNotOptimize(loaded = MailAccountDatabase(platform, "ZACCOUNTPROPERTY").count()); });

@@ -47,7 +47,7 @@ void writeInterfaceList(testing::MemoryPlatform& root, bool oldLayout) {
 System makeSystem(const std::string& version) {
   System system;
   system.platform = std::make_unique<testing::MemoryPlatform>();
-  system.platform->logSink = [](const std::string&) {};
+  system.platform->hooks().logSink = [](const std::string&) {};
   system.platform->put(fuzzing::kSystemVersionPath, fuzzing::systemVersionPlist(version));
   const bool old = version.starts_with("10.2");
   system.storePath = old ? "/private/var/db/SystemConfiguration/preferences.xml"

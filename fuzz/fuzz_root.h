@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/platform.h"
+#include "core/host_platform.h"
 #include "support/temp_folder.h"
 
 namespace corvane::fuzzing {
@@ -42,10 +42,10 @@ class FuzzRoot {
 
 // A platform inside a FuzzRoot whose temporary folder lies inside it and
 // whose log goes nowhere.
-class FuzzPlatform : public Platform {
+class FuzzPlatform : public HostPlatform {
  public:
-  explicit FuzzPlatform(const FuzzRoot& root) : Platform(root.options()), tmp_(root.tmp()) {
-    logSink = [](const std::string&) {};
+  explicit FuzzPlatform(const FuzzRoot& root) : HostPlatform(root.options()), tmp_(root.tmp()) {
+    hooks().logSink = [](const std::string&) {};
   }
   std::string temporaryFolder() const override { return tmp_; }
 

@@ -42,7 +42,7 @@ Corvane::Corvane(CorvaneServices services, ProviderDatas prvs)
   // The platform may outlive the controller (and the controller the
   // platform): the callback finds out whether the controller still exists.
   std::weak_ptr<Corvane*> self = self_;
-  services_.platform.whileToolRuns = [self](const std::string& tool, double seconds) {
+  services_.platform.hooks().whileToolRuns = [self](const std::string& tool, double seconds) {
     if (auto alive = self.lock()) (*alive)->toolIsRunning(tool, seconds);
   };
 }

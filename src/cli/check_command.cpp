@@ -42,7 +42,9 @@ int runCheck(const CheckOptions& options) {
   // Every check is timed (a clock read per row and tool run); --timings shows it.
   CheckTimings timings;
   PlatformMakers timed;
-  timed.system = [&](PlatformOptions o) { return std::make_unique<TimedPlatform<Platform>>(std::move(o), timings); };
+  timed.system = [&](PlatformOptions o) {
+    return std::make_unique<TimedPlatform<HostPlatform>>(std::move(o), timings);
+  };
   timed.capture = [&](PlatformOptions o) {
     return std::make_unique<TimedPlatform<CapturePlatform>>(std::move(o), timings);
   };
@@ -52,7 +54,9 @@ int runCheck(const CheckOptions& options) {
   Bundle bundle = makeBundle(options.system);
   const std::string language = options.lang.empty() ? preferredLanguage() : options.lang;
   LocalizedStrings strings = LocalizedStrings::load(bundle, language);
-  platform->internalErrorAlert = [](const std::string& message) { std::cerr << "corvane-cli: " << message << '\n'; };
+  platform->hooks().internalErrorAlert = [](const std::string& message) {
+    std::cerr << "corvane-cli: " << message << '\n';
+  };
 
   CheckViewOptions viewOptions;
   viewOptions.repair = repairAnswer(options.repair);
@@ -64,7 +68,7 @@ int runCheck(const CheckOptions& options) {
 
   EventQueue queue;
   auto readers = makeSystemReaders(*platform);
-  auto httpDownloader = makeHttpDownloader();
+  auto httpDownloader = makeHttpDownloader(*platform);
   TimedDownloader downloader(*httpDownloader, timings);
   ProviderDatas prvs = ProviderDatas::load(bundle);
   const bool providerSettings = prvs.hasSettings();

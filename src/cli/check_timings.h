@@ -20,8 +20,8 @@
 
 #include "app/corvane_view.h"
 #include "core/capture_platform.h"
+#include "core/host_platform.h"
 #include "core/http_download.h"
-#include "core/platform.h"
 
 namespace corvane::cli {
 
@@ -83,15 +83,16 @@ double timed(F&& call) {
   return std::chrono::duration<double>(CheckTimings::Clock::now() - start).count();
 }
 
-// The platform (Platform for a system folder, CapturePlatform for a capture)
+// The platform (HostPlatform for a system folder, CapturePlatform for a capture)
 // with every tool run and pause timed.
 template <class Base>
 class TimedPlatform : public Base {
  public:
   TimedPlatform(PlatformOptions options, CheckTimings& timings) : Base(std::move(options)), timings_(timings) {}
-  ToolRun runTool(std::string_view systemPath, const std::vector<std::string>& args) override {
+  ToolRun runToolWithin(std::optional<double> limit, std::string_view systemPath,
+                        const std::vector<std::string>& args) override {
     ToolRun run;
-    const double seconds = timed([&] { run = Base::runTool(systemPath, args); });
+    const double seconds = timed([&] { run = Base::runToolWithin(limit, systemPath, args); });
     timings_.addToolRun({std::string(systemPath), args, seconds});
     return run;
   }

@@ -66,7 +66,8 @@ std::unique_ptr<Platform> makePlatform(const SystemOptions& options, const Platf
   platformOptions.pauses = !options.noPause;
   auto platform = makeRootPlatform(platformOptions, makers);
   // The log quotes tool outputs and names from the system.
-  if (options.verbose) platform->logSink = [](const std::string& text) { std::cerr << escapeControls(text) << '\n'; };
+  if (options.verbose)
+    platform->hooks().logSink = [](const std::string& text) { std::cerr << escapeControls(text) << '\n'; };
   return platform;
 }
 

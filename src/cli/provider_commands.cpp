@@ -10,8 +10,7 @@
 #include "cli/cli_context.h"
 #include "cli/commands.h"
 #include "core/display_width.h"
-#include "core/file_read.h"
-#include "core/platform_files.h"
+#include "core/host_platform.h"
 #include "core/shift_jis.h"
 #include "provider/decode_file.h"
 #include "provider/provider_datas.h"
@@ -90,7 +89,9 @@ int showLines(const std::string& path) {
 }
 
 int encode(const std::string& in, const std::string& out, int format) {
-  const std::optional<std::string> text = readWholeFile(in);
+  // The files the user named, on the host.
+  HostPlatform host({.syslog = false});
+  const std::optional<std::string> text = host.readHostFile(in);
   if (!text) {
     std::cerr << "corvane-cli: cannot read " << escapeControls(in, false) << "\n";
     return 1;
@@ -101,7 +102,7 @@ int encode(const std::string& in, const std::string& out, int format) {
     return 1;
   }
   // Write beside the target, then rename over it: no half-written file.
-  if (!writeHostFileAtomically(out, file.bytes)) {
+  if (!host.writeHostFile(out, file.bytes)) {
     std::cerr << "corvane-cli: cannot write " << escapeControls(out, false) << "\n";
     return 1;
   }

@@ -1,7 +1,5 @@
 #include "core/authorizer.h"
 
-#include <unistd.h>
-
 namespace corvane {
 namespace {
 
@@ -20,7 +18,7 @@ bool SystemAuthorizer::obtainRights() {
     granted_ = true;
     return true;
   }
-  if (::access(pkexecPath_.c_str(), X_OK) != 0) return false;
+  if (!platform_.exists(pkexecPath_)) return false;
   // pkexec asks for the password when it starts a tool; running /bin/true
   // first makes that dialog come here, before anything is changed.
   ToolRun probe = platform_.runToolWithin(kRightsDialogSeconds, pkexecPath_, {"/bin/true"});

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/beneath_root.h"
-#include "core/platform_files.h"
+#include "core/host_files.h"
 #include "core/platform_signals.h"
 #include "core/private_folders.h"
 #include "core/text.h"

@@ -1,14 +1,10 @@
 #include "core/capture_platform.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <utility>
 
 #include "core/capture_archive.h"
-#include "core/file_read.h"
 #include "core/text.h"
 
 namespace corvane {
@@ -40,24 +36,6 @@ Number numberOf(const std::string& text, Number fallback) {
   Number value = fallback;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end != text.data() ? value : fallback;
-}
-
-// The first `cap` bytes of a regular file; cut tells that it is longer.
-std::optional<std::string> readFilePrefix(const std::string& hostPath, size_t cap, bool& cut) {
-  std::ifstream in(hostPath, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(cap + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return std::nullopt;
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  cut = bytes.size() > cap;
-  if (cut) bytes.resize(cap);
-  return bytes;
-}
-
-std::string rootFile(std::string root, std::string_view systemPath) {
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  return root + std::string(systemPath);
 }
 
 bool isRootSystem(const std::string& rootFolder) {
@@ -99,10 +77,24 @@ std::optional<LineRecording> parseLineRecording(std::string_view text) {
   return line;
 }
 
-CapturePlatform::CapturePlatform(PlatformOptions options) : Platform(options), outputCap_(options.toolOutputCap) {
+namespace {
+
+// The whole file at a system path of the capture when it is a regular file
+// of at most maxBytes; nullopt else.
+std::optional<std::string> readSmallFile(const HostPlatform& capture, const std::string& systemPath, size_t maxBytes) {
+  if (capture.entryKind(systemPath) != EntryKind::file) return std::nullopt;
+  bool cut = false;
+  std::optional<std::string> bytes = capture.readFileStart(systemPath, maxBytes, cut);
+  if (cut) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+CapturePlatform::CapturePlatform(PlatformOptions options) : HostPlatform(std::move(options)) {
   manifest_ = readCaptureManifest(*this).value_or(CaptureManifest{});
-  if (entryKind("/corvane-capture/line") == EntryKind::folder && entryKind(kCaptureLinePath) == EntryKind::file)
-    if (const auto text = readWholeFile(hostPath(kCaptureLinePath), kMaxRecordedStatusBytes))
+  if (entryKind("/corvane-capture/line") == EntryKind::folder)
+    if (const auto text = readSmallFile(*this, std::string(kCaptureLinePath), kMaxRecordedStatusBytes))
       line_ = parseLineRecording(*text);
 
   if (entryKind("/corvane-capture") != EntryKind::folder || entryKind(kCaptureRunsPath) != EntryKind::folder) return;
@@ -119,14 +111,14 @@ CapturePlatform::CapturePlatform(PlatformOptions options) : Platform(options), o
   if (numbered.size() > kMaxRecordedRuns) numbered.resize(kMaxRecordedRuns);
   for (const auto& [number, name] : numbered) {
     const std::string folder = std::string(kCaptureRunsPath) + "/" + name;
-    if (entryKind(folder + "/command") != EntryKind::file) continue;
-    const auto text = readWholeFile(hostPath(folder + "/command"), kMaxRecordedCommandBytes);
+    const auto text = readSmallFile(*this, folder + "/command", kMaxRecordedCommandBytes);
     std::vector<std::string> command = text ? parseRecordedCommand(*text) : std::vector<std::string>{};
     if (!command.empty()) runs_.emplace(std::move(command), folder);
   }
 }
 
-ToolRun CapturePlatform::runTool(std::string_view systemPath, const std::vector<std::string>& args) {
+ToolRun CapturePlatform::runToolWithin(std::optional<double>, std::string_view systemPath,
+                                       const std::vector<std::string>& args) {
   ToolRun run;
   if (toolsStopped()) return run;
   std::vector<std::string> command{std::string(systemPath)};
@@ -137,12 +129,11 @@ ToolRun CapturePlatform::runTool(std::string_view systemPath, const std::vector<
     return run;
   }
   const std::string& folder = found->second;
-  if (entryKind(folder + "/status") == EntryKind::file)
-    if (const auto text = readWholeFile(hostPath(folder + "/status"), kMaxRecordedStatusBytes))
-      applyRecordedStatus(*text, run);
+  if (const auto text = readSmallFile(*this, folder + "/status", kMaxRecordedStatusBytes))
+    applyRecordedStatus(*text, run);
   if (!run.started || entryKind(folder + "/output") != EntryKind::file) return run;
   bool cut = false;
-  std::string output = readFilePrefix(hostPath(folder + "/output"), outputCap_, cut).value_or("");
+  std::string output = readFileStart(folder + "/output", options().toolOutputCap, cut).value_or("");
   if (cut) run.outputCapped = true;
   output.resize(untilNul(output).size());
   run.output = std::move(output);
@@ -150,7 +141,8 @@ ToolRun CapturePlatform::runTool(std::string_view systemPath, const std::vector<
 }
 
 std::optional<std::vector<RecordedVolume>> CapturePlatform::readRecordedVolumes() const {
-  const ToolRun df = const_cast<CapturePlatform*>(this)->CapturePlatform::runTool("/bin/df", {"-k"});
+  const ToolRun df =
+      const_cast<CapturePlatform*>(this)->CapturePlatform::runToolWithin(std::nullopt, "/bin/df", {"-k"});
   return df.started ? parseDfOutput(df.output) : std::vector<RecordedVolume>{};
 }
 
@@ -158,9 +150,14 @@ const CapturePlatform* asCapture(const Platform& platform) { return dynamic_cast
 
 namespace {
 
+// The root folder read as a system folder, to look at what it holds.
+HostPlatform rootFolderReader(const std::string& rootFolder) {
+  return HostPlatform({.root = rootFolder, .home = "/", .pauses = false, .syslog = false});
+}
+
 bool holdsCaptureManifest(const std::string& rootFolder) {
-  struct stat st {};
-  return !isRootSystem(rootFolder) && ::lstat(rootFile(rootFolder, kCaptureManifestPath).c_str(), &st) == 0;
+  return !isRootSystem(rootFolder) &&
+         rootFolderReader(rootFolder).entryKind(kCaptureManifestPath) != EntryKind::missing;
 }
 
 }  // namespace
@@ -173,13 +170,15 @@ bool rootIsCapture(const std::string& rootFolder) {
 
 std::string earlierCaptureRefusal(const std::string& rootFolder, const std::string& displayName) {
   if (!holdsCaptureManifest(rootFolder)) return "";
-  const auto text = readWholeFile(rootFile(rootFolder, kCaptureManifestPath), kMaxManifestBytes);
+  const HostPlatform folder = rootFolderReader(rootFolder);
+  bool cut = false;
+  auto text = folder.readFileStart(kCaptureManifestPath, kMaxManifestBytes, cut);
+  if (cut) text.reset();
   const auto manifest = text ? parseCaptureManifest(*text) : std::nullopt;
   bool earlier = !manifest || manifest->scriptVersion < kCaptureFormatVersion;
-  struct stat st {};
-  if (!earlier && ::lstat(rootFile(rootFolder, kCaptureRunsPath).c_str(), &st) != 0)
+  if (!earlier && folder.entryKind(kCaptureRunsPath) == EntryKind::missing)
     for (const char* tool : kReplayedTools)
-      if (::lstat(rootFile(rootFolder, tool).c_str(), &st) == 0) earlier = true;
+      if (folder.entryKind(tool) != EntryKind::missing) earlier = true;
   if (!earlier) return "";
   return displayName + " was made by an earlier corvane-capture, which this version does not read: capture again";
 }
@@ -194,7 +193,7 @@ std::string openRoot(const std::string& rootArgument, std::string& failure) {
 std::unique_ptr<Platform> makeRootPlatform(PlatformOptions options, const PlatformMakers& makers) {
   if (rootIsCapture(options.root))
     return makers.capture ? makers.capture(std::move(options)) : std::make_unique<CapturePlatform>(std::move(options));
-  return makers.system ? makers.system(std::move(options)) : std::make_unique<Platform>(std::move(options));
+  return makers.system ? makers.system(std::move(options)) : std::make_unique<HostPlatform>(std::move(options));
 }
 
 }  // namespace corvane

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/capture_manifest.h"
-#include "core/platform.h"
+#include "core/host_platform.h"
 
 namespace corvane {
 
@@ -53,15 +53,18 @@ void applyRecordedStatus(std::string_view text, ToolRun& run);
 // The line's "result" file; nullopt when it names no address.
 std::optional<LineRecording> parseLineRecording(std::string_view text);
 
-class CapturePlatform : public Platform {
+// The capture's files are read from the host like a system folder's; its
+// tool runs are answered from the recordings.
+class CapturePlatform : public HostPlatform {
  public:
   explicit CapturePlatform(PlatformOptions options);
 
   // The recorded run with this tool path and exactly these arguments: its
   // output, exit status and flags. Without a recording the run was not
   // started (started == false, empty output), and the verbose log says so.
-  // Nothing is ever started.
-  ToolRun runTool(std::string_view systemPath, const std::vector<std::string>& args) override;
+  // Nothing is ever started; the time limit does not apply to a recording.
+  ToolRun runToolWithin(std::optional<double> seconds, std::string_view systemPath,
+                        const std::vector<std::string>& args) override;
 
   // The capture's manifest (empty fields when it cannot be read).
   const CaptureManifest& manifest() const { return manifest_; }
@@ -78,7 +81,6 @@ class CapturePlatform : public Platform {
   std::map<std::vector<std::string>, std::string> runs_;
   CaptureManifest manifest_;
   std::optional<LineRecording> line_;
-  size_t outputCap_;
 };
 
 // The capture behind a platform; nullptr for a system folder.
@@ -107,7 +109,7 @@ struct PlatformMakers {
 };
 
 // The platform for options.root: a CapturePlatform when the root holds a
-// capture manifest, else a Platform that runs the root's tools.
+// capture manifest, else a HostPlatform that runs the root's tools.
 std::unique_ptr<Platform> makeRootPlatform(PlatformOptions options, const PlatformMakers& makers = {});
 
 }  // namespace corvane

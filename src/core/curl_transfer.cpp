@@ -4,18 +4,19 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "core/download_transfer.h"
-#include "core/platform_files.h"
+#include "core/platform.h"
 #include "core/text.h"
 
 namespace corvane {
 namespace {
 
 struct Transfer {
-  FILE* file = nullptr;
+  HostFileWriter* file = nullptr;
   std::string contentDisposition;
   uint64_t written = 0;
   uint64_t maxBytes = 0;
@@ -31,7 +32,7 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
     return 0;
   }
   transfer->written += bytes;
-  return std::fwrite(data, 1, bytes, transfer->file);
+  return transfer->file->write(std::string_view(data, bytes)) ? bytes : 0;
 }
 
 size_t readHeader(char* data, size_t size, size_t count, void* user) {
@@ -79,13 +80,14 @@ DownloadFailure failureOf(CURLcode code) {
 
 }  // namespace
 
-TransferOutcome curlTransfer(const TransferRequest& request, TransferCancellation& cancellation) {
+TransferOutcome curlTransfer(const TransferRequest& request, Platform& platform, TransferCancellation& cancellation) {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
   TransferOutcome outcome;
   Transfer transfer;
-  transfer.file = openHostFileForWriting(request.filePath);
+  const std::unique_ptr<HostFileWriter> file = platform.openHostFileForWriting(request.filePath);
+  transfer.file = file.get();
   if (transfer.file == nullptr) {
     outcome.error = "cannot write " + request.filePath;
     return outcome;
@@ -148,7 +150,7 @@ TransferOutcome curlTransfer(const TransferRequest& request, TransferCancellatio
   curl_easy_cleanup(easy);
   curl_multi_cleanup(multi);
   curl_slist_free_all(headers);
-  bool written = std::fclose(transfer.file) == 0;
+  bool written = file->close();
 
   if (!finished)
     outcome.error = cancellation.cancelled() ? "cancelled" : "transfer failed";

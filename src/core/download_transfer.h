@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/http_download.h"
+#include "core/platform.h"
 
 namespace corvane {
 
@@ -62,7 +63,9 @@ struct TransferOutcome {
 // Whether the address's scheme is plain "http" (in any case).
 bool isPlainHttpUrl(const std::string& url);
 
-TransferOutcome plainHttpTransfer(const TransferRequest& request, TransferCancellation& cancellation);
-TransferOutcome curlTransfer(const TransferRequest& request, TransferCancellation& cancellation);
+// Each writes the body to request.filePath through the platform.
+TransferOutcome plainHttpTransfer(const TransferRequest& request, Platform& platform,
+                                  TransferCancellation& cancellation);
+TransferOutcome curlTransfer(const TransferRequest& request, Platform& platform, TransferCancellation& cancellation);
 
 }  // namespace corvane

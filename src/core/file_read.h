@@ -12,5 +12,8 @@ namespace corvane {
 std::optional<std::string> readWholeFile(const std::string& hostPath, size_t maxBytes = SIZE_MAX);
 // The same for a file already opened for reading; the descriptor stays open.
 std::optional<std::string> readWholeOpenFile(int fd, size_t maxBytes = SIZE_MAX);
+// The first maxBytes bytes of a regular file opened for reading; cut tells
+// that it holds more. nullopt when it is not a regular file or a read fails.
+std::optional<std::string> readOpenFileStart(int fd, size_t maxBytes, bool& cut);
 
 }  // namespace corvane

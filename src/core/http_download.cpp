@@ -1,16 +1,12 @@
 #include "core/http_download.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
+#include <cctype>
 #include <mutex>
 #include <thread>
 
 #include "core/download_transfer.h"
-#include "core/platform_files.h"
+#include "core/platform.h"
 #include "core/text.h"
 
 namespace corvane {
@@ -47,8 +43,8 @@ enum class Route { PlainFirst, CurlOnly };
 
 class DownloadThread : public DownloadJob {
  public:
-  DownloadThread(DownloadRequest request, Route route, HttpDownloader::Completion done)
-      : request_(std::move(request)), route_(route), done_(std::move(done)) {
+  DownloadThread(Platform& platform, DownloadRequest request, Route route, HttpDownloader::Completion done)
+      : platform_(platform), request_(std::move(request)), route_(route), done_(std::move(done)) {
     thread_ = std::thread([this] { run(); });
   }
   ~DownloadThread() override {
@@ -76,7 +72,7 @@ class DownloadThread : public DownloadJob {
   DownloadResult download() {
     DownloadResult result;
     // Mode 0644: a downloaded file, readable like any other.
-    const auto reservedFile = reserveHostFile(request_.destinationFolder, ".corvane-download-", 0644);
+    const auto reservedFile = platform_.reserveHostFile(request_.destinationFolder, ".corvane-download-", 0644);
     if (!reservedFile) {
       result.error = "cannot create a file in " + request_.destinationFolder;
       result.failure = DownloadFailure::Other;
@@ -95,11 +91,11 @@ class DownloadThread : public DownloadJob {
     transfer.filePath = reserved;
     transfer.maxBytes = request_.maxBytes;
     TransferOutcome outcome = route_ == Route::PlainFirst && isPlainHttpUrl(transfer.url)
-                                  ? plainHttpTransfer(transfer, cancellation_)
-                                  : curlTransfer(transfer, cancellation_);
+                                  ? plainHttpTransfer(transfer, platform_, cancellation_)
+                                  : curlTransfer(transfer, platform_, cancellation_);
     if (!outcome.handOverUrl.empty()) {
       transfer.url = outcome.handOverUrl;
-      outcome = curlTransfer(transfer, cancellation_);
+      outcome = curlTransfer(transfer, platform_, cancellation_);
     }
 
     result.status = outcome.status;
@@ -114,7 +110,7 @@ class DownloadThread : public DownloadJob {
                                                    : request_.fileName;
       std::string destination = request_.destinationFolder + "/" + name;
       std::string why;
-      if (renameHostPath(reserved, destination, &why)) {
+      if (platform_.renameHostPath(reserved, destination, &why)) {
         result.ok = true;
         result.savedPath = destination;
         return result;
@@ -122,10 +118,11 @@ class DownloadThread : public DownloadJob {
       result.error = "cannot save " + destination + ": " + why;
       result.failure = DownloadFailure::Other;
     }
-    removeHostFile(reserved);
+    platform_.removeHostFile(reserved);
     return result;
   }
 
+  Platform& platform_;
   DownloadRequest request_;
   Route route_;
   HttpDownloader::Completion done_;
@@ -137,12 +134,13 @@ class DownloadThread : public DownloadJob {
 
 class Downloader : public HttpDownloader {
  public:
-  explicit Downloader(Route route) : route_(route) {}
+  Downloader(Platform& platform, Route route) : platform_(platform), route_(route) {}
   std::unique_ptr<DownloadJob> start(const DownloadRequest& request, Completion done) override {
-    return std::make_unique<DownloadThread>(request, route_, std::move(done));
+    return std::make_unique<DownloadThread>(platform_, request, route_, std::move(done));
   }
 
  private:
+  Platform& platform_;
   Route route_;
 };
 
@@ -195,8 +193,12 @@ std::string suggestedFileName(const std::string& url, const std::string& content
   return plain.empty() ? "index.html" : plain;
 }
 
-std::unique_ptr<HttpDownloader> makeHttpDownloader() { return std::make_unique<Downloader>(Route::PlainFirst); }
+std::unique_ptr<HttpDownloader> makeHttpDownloader(Platform& platform) {
+  return std::make_unique<Downloader>(platform, Route::PlainFirst);
+}
 
-std::unique_ptr<HttpDownloader> makeCurlDownloader() { return std::make_unique<Downloader>(Route::CurlOnly); }
+std::unique_ptr<HttpDownloader> makeCurlDownloader(Platform& platform) {
+  return std::make_unique<Downloader>(platform, Route::CurlOnly);
+}
 
 }  // namespace corvane

@@ -9,6 +9,8 @@
 
 namespace corvane {
 
+class Platform;
+
 struct DownloadRequest {
   std::string url;
   // The request's own limit, an idle one: a connection, a name lookup or an
@@ -77,11 +79,12 @@ class HttpDownloader {
 // own, everything else (https, and a redirect to it) through libcurl, which
 // is loaded only then. An HTTP status of 400 or more is a failure; the file
 // lands in the destination folder only when the whole body arrived,
-// replacing a file of the same name.
-std::unique_ptr<HttpDownloader> makeHttpDownloader();
+// replacing a file of the same name. The files are made, written and moved
+// through the platform, which must outlive the downloader and its jobs.
+std::unique_ptr<HttpDownloader> makeHttpDownloader(Platform& platform);
 
 // The same with every address through libcurl.
-std::unique_ptr<HttpDownloader> makeCurlDownloader();
+std::unique_ptr<HttpDownloader> makeCurlDownloader(Platform& platform);
 
 // The name a download suggests, reduced to a plain file name: the
 // Content-Disposition filename when given, else the last component of the

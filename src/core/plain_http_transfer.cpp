@@ -1,5 +1,5 @@
 // The plain-HTTP transfer: one GET, following redirects, with the body
-// written straight to the reserved file. Boost.Beast reads the answers
+// written straight to the reserved file (through the platform). Boost.Beast reads the answers
 // (status line, headers, chunked or sized or closing bodies); this file adds
 // the address handling, the deadline and cancellation.
 
@@ -11,7 +11,6 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/http/file_body.hpp>
 #include <condition_variable>
 #include <cstring>
 #include <limits>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "core/download_transfer.h"
+#include "core/platform.h"
 #include "core/text.h"
 
 namespace corvane {
@@ -185,10 +185,43 @@ std::chrono::steady_clock::time_point nextExpiry(const TransferRequest& request)
 // One request and its answer, step by step on an event loop: each step's
 // handler starts the next. Before each step the stream's expiry is set anew:
 // no step waits longer than the idle limit, none past the transfer's deadline.
+// A body written to a file of the platform as it arrives.
+struct WriterBody {
+  struct value_type {
+    HostFileWriter* file = nullptr;
+  };
+  class reader {
+   public:
+    template <bool isRequest, class Fields>
+    reader(http::header<isRequest, Fields>&, value_type& body) : body_(body) {}
+    void init(const boost::optional<std::uint64_t>&, beast::error_code& failure) {
+      failure = body_.file ? beast::error_code() : make_error_code(beast::errc::bad_file_descriptor);
+    }
+    template <class Buffers>
+    std::size_t put(const Buffers& buffers, beast::error_code& failure) {
+      std::size_t written = 0;
+      for (const auto buffer : beast::buffers_range_ref(buffers)) {
+        if (!body_.file->write(std::string_view(static_cast<const char*>(buffer.data()), buffer.size()))) {
+          failure = make_error_code(beast::errc::io_error);
+          return written;
+        }
+        written += buffer.size();
+      }
+      failure = {};
+      return written;
+    }
+    void finish(beast::error_code& failure) { failure = {}; }
+
+   private:
+    value_type& body_;
+  };
+};
+
 class Exchange {
  public:
-  Exchange(asio::io_context& loop, const HttpAddress& address, const TransferRequest& request, Answer& answer)
-      : address_(address), request_(request), answer_(answer), stream_(loop) {}
+  Exchange(asio::io_context& loop, const HttpAddress& address, const TransferRequest& request, Platform& platform,
+           Answer& answer)
+      : address_(address), request_(request), platform_(platform), answer_(answer), stream_(loop) {}
 
   void start(const std::vector<tcp::endpoint>& endpoints) {
     stream_.expires_at(nextExpiry(request_));
@@ -215,8 +248,9 @@ class Exchange {
     parser_.header_limit(kHeaderLimit);
     // The request's limit, or none (Beast 1.74 misreads "none" as zero with a length).
     parser_.body_limit(request_.maxBytes != 0 ? request_.maxBytes : std::numeric_limits<std::uint64_t>::max());
-    parser_.get().body().open(request_.filePath.c_str(), beast::file_mode::write, failure);
-    if (failure) return finish("cannot write " + request_.filePath + ": " + failure.message(), failure);
+    file_ = platform_.openHostFileForWriting(request_.filePath);
+    if (!file_) return finish("cannot write " + request_.filePath, make_error_code(beast::errc::io_error));
+    parser_.get().body().file = file_.get();
     stream_.expires_at(nextExpiry(request_));
     http::async_read_header(stream_, buffer_, parser_, [this](beast::error_code error, size_t) { headerRead(error); });
   }
@@ -243,7 +277,9 @@ class Exchange {
   }
 
   void bodyRead(beast::error_code failure) {
-    parser_.get().body().close();
+    const bool written = file_->close();
+    if (!failure && !written)
+      return finish("cannot write " + request_.filePath, make_error_code(beast::errc::io_error));
     finish(failure ? "the answer broke off: " + failure.message() : "", failure);
   }
 
@@ -262,20 +298,22 @@ class Exchange {
 
   const HttpAddress& address_;
   const TransferRequest& request_;
+  Platform& platform_;
   Answer& answer_;
   beast::tcp_stream stream_;
   http::request<http::empty_body> get_;
-  http::response_parser<http::file_body> parser_;
+  std::unique_ptr<HostFileWriter> file_;
+  http::response_parser<WriterBody> parser_;
   beast::flat_buffer buffer_;
 };
 
 // Runs one request on an event loop of its own, which a cancel stops.
 Answer request(const HttpAddress& address, const std::vector<tcp::endpoint>& endpoints, const TransferRequest& transfer,
-               TransferCancellation& cancellation) {
+               Platform& platform, TransferCancellation& cancellation) {
   Answer answer;
   asio::io_context loop;
   {
-    Exchange exchange(loop, address, transfer, answer);
+    Exchange exchange(loop, address, transfer, platform, answer);
     exchange.start(endpoints);
     cancellation.setInterrupt([&loop] { loop.stop(); });
     loop.run();
@@ -292,7 +330,8 @@ Answer request(const HttpAddress& address, const std::vector<tcp::endpoint>& end
 
 bool isPlainHttpUrl(const std::string& url) { return asciiLowercase(url.substr(0, 7)) == "http://"; }
 
-TransferOutcome plainHttpTransfer(const TransferRequest& transfer, TransferCancellation& cancellation) {
+TransferOutcome plainHttpTransfer(const TransferRequest& transfer, Platform& platform,
+                                  TransferCancellation& cancellation) {
   TransferOutcome outcome;
   std::string url = transfer.url;
   for (int redirects = 0; redirects <= kMaxRedirects; ++redirects) {
@@ -309,7 +348,7 @@ TransferOutcome plainHttpTransfer(const TransferRequest& transfer, TransferCance
         lookUp(*address, nextExpiry(transfer), cancellation, outcome.error, outcome.failure);
     if (!endpoints) return outcome;
 
-    Answer answer = request(*address, *endpoints, transfer, cancellation);
+    Answer answer = request(*address, *endpoints, transfer, platform, cancellation);
     outcome.status = answer.status;
     if (!answer.error.empty()) {
       outcome.error = answer.error;

@@ -17,8 +17,8 @@ int compOSVersion(const Platform& platform, std::string_view required) {
   int result = compareOSVersions(platform.productVersion(), required);
   if (result == -9) {
     const std::string message = "Internal Error - OS Check(compOSVersion())";
-    if (platform.internalErrorAlert)
-      platform.internalErrorAlert(message);
+    if (platform.hooks().internalErrorAlert)
+      platform.hooks().internalErrorAlert(message);
     else
       platform.log(message);
   }

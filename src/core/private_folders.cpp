@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <set>
 
-#include "core/platform_files.h"
+#include "core/host_files.h"
 #include "core/platform_signals.h"
 
 namespace corvane {

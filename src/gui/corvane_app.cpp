@@ -23,7 +23,8 @@ std::unique_ptr<Platform> makePlatform(const GuiOptions& options) {
   platformOptions.syslog = options.syslog;
   auto platform = makeRootPlatform(platformOptions);
   // The log quotes tool outputs and names from the system.
-  if (options.verbose) platform->logSink = [](const std::string& text) { std::cerr << escapeControls(text) << '\n'; };
+  if (options.verbose)
+    platform->hooks().logSink = [](const std::string& text) { std::cerr << escapeControls(text) << '\n'; };
   return platform;
 }
 
@@ -35,8 +36,8 @@ CorvaneApp::CorvaneApp(const GuiOptions& options, const ReadersFactory& makeRead
       resources_(GuiResources::load(options.bundle.empty() ? Bundle::locate() : Bundle(options.bundle),
                                     options.lang.empty() ? preferredLanguage() : options.lang)),
       readers_(makeReaders ? makeReaders(*platform_) : makeSystemReaders(*platform_)),
-      downloader_(downloader ? std::move(downloader) : makeHttpDownloader()) {
-  platform_->internalErrorAlert = [this](const std::string& message) {
+      downloader_(downloader ? std::move(downloader) : makeHttpDownloader(*platform_)) {
+  platform_->hooks().internalErrorAlert = [this](const std::string& message) {
     QMessageBox box(window_.get());
     box.setWindowTitle(resources_.string("AlertTitle"));
     box.setText(QString::fromStdString(message));

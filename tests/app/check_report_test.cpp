@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app_fixture.h"
+#include "core/host_platform.h"
 #include "support/loopback_server.h"
 
 namespace corvane::testing {
@@ -42,7 +43,8 @@ TEST_F(CheckReport, LineFailuresAreToldApartWithTheAddressTried) {
       // A secure connection to a server that speaks plain HTTP.
       {"https" + server.url("/missing").substr(4), "lineTls", "TLS"},
   };
-  auto realDownloader = makeHttpDownloader();
+  HostPlatform hostFiles({.syslog = false});
+  auto realDownloader = makeHttpDownloader(hostFiles);
   TempFolder root, temporary;
   writeSystem(root, "10.4.11");
   for (const auto& c : cases) {

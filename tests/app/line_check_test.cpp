@@ -107,7 +107,8 @@ class LineCheckOnLoopback : public AppTest {
   TempFolder root;
   TempFolder temporary;
   std::unique_ptr<Platform> real;
-  std::unique_ptr<HttpDownloader> curl = makeCurlDownloader();
+  HostPlatform hostFiles{{.syslog = false}};
+  std::unique_ptr<HttpDownloader> curl = makeCurlDownloader(hostFiles);
 };
 
 TEST_F(LineCheckOnLoopback, OutcomesOfTheServer) {

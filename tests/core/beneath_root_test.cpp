@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/platform.h"
+#include "core/host_platform.h"
 #include "support/memory_platform.h"
 #include "support/temp_folder.h"
 
@@ -97,7 +97,7 @@ TEST(BeneathRoot, TheKernelAndTheWalkResolveAlikeAndStayInside) {
 
 TEST(BeneathRoot, NoPlatformReadLeavesTheRoot) {
   LinkedRoot linked;
-  Platform platform({.root = linked.root(), .pauses = false, .syslog = false});
+  HostPlatform platform({.root = linked.root(), .pauses = false, .syslog = false});
   for (const Case& c : kCases) {
     const std::string folder = c.path.substr(0, c.path.rfind('/'));
     EXPECT_EQ(platform.readFile(c.path), c.bytes) << c.path;
@@ -124,7 +124,7 @@ TEST(BeneathRoot, NoPlatformReadLeavesTheRoot) {
 
 TEST(BeneathRoot, NoPlatformWriteLeavesTheRoot) {
   LinkedRoot linked;
-  Platform platform({.root = linked.root(), .pauses = false, .syslog = false});
+  HostPlatform platform({.root = linked.root(), .pauses = false, .syslog = false});
   EXPECT_TRUE(platform.writeFile("/l3/outside/new", "x"));
   EXPECT_TRUE(platform.renamePath("/through/new", "/abs2/renamed"));
   EXPECT_TRUE(platform.copyTree("/l2/outside", "/through/../copied"));

@@ -7,8 +7,10 @@
 #include <future>
 #include <thread>
 
+#include "core/host_platform.h"
 #include "core/http_download.h"
 #include "support/loopback_server.h"
+#include "support/memory_platform.h"
 #include "support/temp_folder.h"
 
 namespace corvane::testing {
@@ -40,8 +42,9 @@ class Download : public ::testing::TestWithParam<Client> {
   }
 
   TempFolder folder;
+  HostPlatform host{{.syslog = false}};
   std::unique_ptr<HttpDownloader> downloader =
-      GetParam() == Client::Plain ? makeHttpDownloader() : makeCurlDownloader();
+      GetParam() == Client::Plain ? makeHttpDownloader(host) : makeCurlDownloader(host);
   HttpTestServer http;
 };
 
@@ -63,6 +66,38 @@ TEST_P(Download, SavesUnderTheSuggestedNameAndOverwrites) {
   ASSERT_TRUE(fetch(http.url("/corvane/check.html")).ok);
   EXPECT_EQ(readHostFile(folder.path() + "/check.html"), "second");
   EXPECT_EQ(files(), std::vector<std::string>{"check.html"});
+}
+
+TEST_P(Download, FilesAreMadeWrittenAndMovedThroughThePlatform) {
+  // A redirect first: the plain client's answer before the body is never written.
+  http.server.Get("/old", [](const httplib::Request&, httplib::Response& response) {
+    response.status = 302;
+    response.set_header("Location", "/check.html");
+    response.set_content("moved", "text/plain");
+  });
+  http.server.Get("/check.html", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("in memory", "text/html");
+  });
+  http.server.Get("/missing", [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
+  MemoryPlatform memory;
+  const std::string temporary(MemoryPlatform::kTemporary);
+  auto throughMemory = GetParam() == Client::Plain ? makeHttpDownloader(memory) : makeCurlDownloader(memory);
+
+  DownloadResult saved = fetchWith(*throughMemory, http.url("/old"), temporary);
+  ASSERT_TRUE(saved.ok) << saved.error;
+  EXPECT_EQ(saved.savedPath, temporary + "/check.html");
+  EXPECT_EQ(memory.readHost(saved.savedPath), "in memory");
+  EXPECT_EQ(memory.hostPathsUnder(temporary), std::vector<std::string>{saved.savedPath});
+  EXPECT_FALSE(fs::exists(saved.savedPath));
+
+  EXPECT_FALSE(fetchWith(*throughMemory, http.url("/missing"), temporary).ok);
+  EXPECT_EQ(memory.hostPathsUnder(temporary), std::vector<std::string>{saved.savedPath});
+
+  memory.refuseWritesUnder(temporary, "No space left on device");
+  const DownloadResult refused = fetchWith(*throughMemory, http.url("/check.html"), temporary);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.error, "cannot create a file in " + temporary);
+  EXPECT_EQ(refused.failure, DownloadFailure::Other);
 }
 
 TEST_P(Download, ErrorStatusIsAFailureAndLeavesNoFile) {
@@ -267,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(Clients, Download, ::testing::Values(Client::Plain, Cli
 
 TEST(PlainDownload, MalformedAddressFailsWithoutAFile) {
   TempFolder folder;
-  auto downloader = makeHttpDownloader();
+  HostPlatform host({.syslog = false});
+  auto downloader = makeHttpDownloader(host);
   for (std::string url : {"http://", "http://:80/x", "http://host:99999/x", "http://[::1/x", "http://host:8a/x"}) {
     DownloadResult result = fetchWith(*downloader, url, folder.path());
     EXPECT_FALSE(result.ok) << url;
@@ -287,7 +323,8 @@ TEST(PlainDownload, RedirectToHttpsGoesOnThroughLibcurl) {
     response.set_header("Location", target);
   });
   TempFolder folder;
-  DownloadResult result = fetchWith(*makeHttpDownloader(), http.url("/plain"), folder.path());
+  HostPlatform host({.syslog = false});
+  DownloadResult result = fetchWith(*makeHttpDownloader(host), http.url("/plain"), folder.path());
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.error, "Couldn't connect to server");
   EXPECT_TRUE(fs::is_empty(folder.path()));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/platform.h"
+#include "core/host_platform.h"
 #include "core/plist_value.h"
 #include "support/temp_folder.h"
 
@@ -35,7 +35,7 @@ TEST(CompOSVersion, ReadsTheSystemVersionFileUnderTheRoot) {
   root.write("System/Library/CoreServices/SystemVersion.plist",
              "<plist version=\"1.0\"><dict><key>ProductName</key><string>Mac OS X</string>"
              "<key>ProductVersion</key><string>10.4.11</string></dict></plist>");
-  Platform platform({.root = root.path(), .syslog = false});
+  HostPlatform platform({.root = root.path(), .syslog = false});
   EXPECT_EQ(compOSVersion(platform, "10.4"), 1);
   EXPECT_TRUE(osAtLeast(platform, "10.4.11"));
   EXPECT_FALSE(osAtLeast(platform, "10.6"));
@@ -43,7 +43,7 @@ TEST(CompOSVersion, ReadsTheSystemVersionFileUnderTheRoot) {
 
 TEST(CompOSVersion, MissingFileIsOlderThanEveryRelease) {
   testing::TempFolder root;
-  Platform platform({.root = root.path(), .syslog = false});
+  HostPlatform platform({.root = root.path(), .syslog = false});
   EXPECT_EQ(compOSVersion(platform, "10.2"), -1);
 }
 

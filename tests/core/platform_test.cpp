@@ -1,4 +1,4 @@
-#include "core/platform.h"
+#include "core/host_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +17,18 @@ namespace corvane {
 namespace {
 
 TEST(Platform, HostPathStaysUnderTheRoot) {
-  Platform platform({.root = "/srv/mac/", .syslog = false});
+  HostPlatform platform({.root = "/srv/mac/", .syslog = false});
   EXPECT_EQ(platform.hostPath("/sbin/ifconfig"), "/srv/mac/sbin/ifconfig");
   EXPECT_EQ(platform.hostPath("/../../etc/passwd"), "/srv/mac/etc/passwd");
   EXPECT_EQ(platform.hostPath("/Users/user/./Library/../Mail"), "/srv/mac/Users/user/Mail");
-  Platform system({.syslog = false});
+  HostPlatform system({.syslog = false});
   EXPECT_EQ(system.hostPath("/sbin/ifconfig"), "/sbin/ifconfig");
 }
 
 TEST(Platform, HomeFolderDefaults) {
-  Platform captured({.root = "/srv/mac", .syslog = false});
+  HostPlatform captured({.root = "/srv/mac", .syslog = false});
   EXPECT_EQ(captured.homeFolder(), "/Users/user");
-  Platform chosen({.root = "/srv/mac", .home = "/Users/hanako/", .syslog = false});
+  HostPlatform chosen({.root = "/srv/mac", .home = "/Users/hanako/", .syslog = false});
   EXPECT_EQ(chosen.homeFolder(), "/Users/hanako");
 }
 
@@ -37,7 +37,7 @@ TEST(ToolRun, CapturesLargeOutputWholeAndCutsAtNul) {
   root.write("bin/big", "#!/bin/sh\nhead -c 3000000 /dev/zero | tr '\\0' 'x'\nprintf 'tail'\n", true);
   root.write("bin/nul", "#!/bin/sh\nprintf 'before\\000after'\nexit 3\n", true);
   root.write("bin/args", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done\n", true);
-  Platform platform({.root = root.path(), .syslog = false});
+  HostPlatform platform({.root = root.path(), .syslog = false});
 
   ToolRun big = platform.runTool("/bin/big", {});
   EXPECT_EQ(big.output.size(), 3000004u);
@@ -55,9 +55,9 @@ TEST(ToolRun, StandardErrorIsKeptApartAndNeverBlocksTheTool) {
   root.write("bin/complains", "#!/bin/sh\necho answer\necho 'no such key' >&2\nexit 4\n", true);
   // More on stderr than any pipe holds: the tool must still run to its end.
   root.write("bin/chatty", "#!/bin/sh\nhead -c 2000000 /dev/zero | tr '\\0' e >&2\necho done\n", true);
-  Platform platform({.root = root.path(), .syslog = false});
+  HostPlatform platform({.root = root.path(), .syslog = false});
   std::vector<std::string> verbose;
-  platform.logSink = [&](const std::string& t) { verbose.push_back(t); };
+  platform.hooks().logSink = [&](const std::string& t) { verbose.push_back(t); };
 
   ToolRun complains = platform.runTool("/bin/complains", {});
   EXPECT_EQ(complains.output, "answer\n");
@@ -74,7 +74,7 @@ TEST(ToolRun, StandardErrorIsKeptApartAndNeverBlocksTheTool) {
 
 TEST(ToolRun, MissingToolGivesEmptyOutput) {
   testing::TempFolder root;
-  Platform platform({.root = root.path(), .syslog = false});
+  HostPlatform platform({.root = root.path(), .syslog = false});
   ToolRun run = platform.runTool("/sbin/ifconfig", {"-a"});
   EXPECT_FALSE(run.started);
   EXPECT_EQ(run.output, "");
@@ -105,7 +105,7 @@ TEST(ToolRun, MisbehavingToolsAreStoppedWithWhatTheyPrinted) {
     SCOPED_TRACE(c.name);
     testing::TempFolder root;
     root.write("bin/tool", c.script, true);
-    Platform platform({.root = root.path(), .syslog = false, .toolSeconds = 2, .toolOutputCap = 1 << 20});
+    HostPlatform platform({.root = root.path(), .syslog = false, .toolSeconds = 2, .toolOutputCap = 1 << 20});
     const auto start = std::chrono::steady_clock::now();
     ToolRun run = platform.runTool("/bin/tool", {});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -130,7 +130,7 @@ TEST(ToolRun, MisbehavingToolsAreStoppedWithWhatTheyPrinted) {
 TEST(ToolRun, AToolThatTimedOutIsNotRunAgainUntilForgotten) {
   testing::TempFolder root;
   root.write("bin/stuck", "#!/bin/sh\necho run >> \"$0.count\"\nexec sleep 1000\n", true);
-  Platform platform({.root = root.path(), .syslog = false, .toolSeconds = 0.5});
+  HostPlatform platform({.root = root.path(), .syslog = false, .toolSeconds = 0.5});
   EXPECT_TRUE(platform.runTool("/bin/stuck", {}).timedOut);
   ToolRun again = platform.runTool("/bin/stuck", {"other"});
   EXPECT_TRUE(again.timedOut);
@@ -144,12 +144,32 @@ TEST(ToolRun, AToolThatTimedOutIsNotRunAgainUntilForgotten) {
   EXPECT_EQ(platform.readFile("/bin/stuck.count").value_or(""), "run\nrun\n");
 }
 
+TEST(ToolRun, TheTimeLimitIsAnArgumentOfTheRunAlone) {
+  testing::TempFolder root;
+  root.write("bin/stuck", "#!/bin/sh\nexec sleep 1000\n", true);
+  root.write("bin/slow", "#!/bin/sh\nsleep 1.5\necho done\n", true);
+  HostPlatform platform({.root = root.path(), .syslog = false, .toolSeconds = 10});
+  std::vector<std::string> logged;
+  platform.hooks().logSink = [&](const std::string& t) { logged.push_back(t); };
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(platform.runToolWithin(1, "/bin/stuck", {}).timedOut);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_EQ(logged.back(), "tool /bin/stuck did not answer within 1 seconds; stopped");
+  // The options' limit is untouched: a tool that takes longer than the
+  // last run's limit answers.
+  const ToolRun slow = platform.runTool("/bin/slow", {});
+  EXPECT_FALSE(slow.timedOut);
+  EXPECT_EQ(slow.output, "done\n");
+}
+
 TEST(ToolRun, StoppingToolsEndsTheRunningOneAndStartsNoMore) {
   testing::TempFolder root;
   root.write("bin/stuck", "#!/bin/sh\nexec sleep 1000\n", true);
-  Platform platform({.root = root.path(), .syslog = false, .toolSeconds = 60});
+  HostPlatform platform({.root = root.path(), .syslog = false, .toolSeconds = 60});
   std::vector<double> waited;
-  platform.whileToolRuns = [&](const std::string& tool, double seconds) {
+  platform.hooks().whileToolRuns = [&](const std::string& tool, double seconds) {
     EXPECT_EQ(tool, "/bin/stuck");
     waited.push_back(seconds);
     if (seconds > 0.3) platform.stopTools();
@@ -166,7 +186,7 @@ TEST(ToolRun, StoppingToolsEndsTheRunningOneAndStartsNoMore) {
 TEST(Platform, ReadsFilesButNotFolders) {
   testing::TempFolder root;
   root.write("etc/file", "abc");
-  Platform platform({.root = root.path(), .syslog = false});
+  HostPlatform platform({.root = root.path(), .syslog = false});
   EXPECT_EQ(platform.readFile("/etc/file").value_or("?"), "abc");
   EXPECT_FALSE(platform.readFile("/etc").has_value());
   EXPECT_FALSE(platform.readFile("/etc/missing").has_value());
@@ -181,7 +201,7 @@ TEST(Platform, EntriesAndLinksWithoutLeavingTheRoot) {
   std::filesystem::create_directory_symlink("/", root.path() + "/Volumes/Macintosh HD");
   std::filesystem::create_directory_symlink("../Volumes/./Data/", root.path() + "/Volumes/Again");
   std::filesystem::create_directory_symlink("/../../etc", root.path() + "/Volumes/Out");
-  Platform platform({.root = root.path(), .syslog = false});
+  HostPlatform platform({.root = root.path(), .syslog = false});
 
   std::vector<std::pair<std::string, EntryKind>> entries;
   for (const auto& e : platform.listFolderEntries("/Volumes")) entries.emplace_back(e.name, e.kind);
@@ -206,17 +226,17 @@ TEST(Platform, EntriesAndLinksWithoutLeavingTheRoot) {
 
 TEST(Platform, VerboseLogReachesOnlyTheSink) {
   // A platform that notes what would go to the system log.
-  class SystemLogPlatform : public Platform {
+  class SystemLogPlatform : public HostPlatform {
    public:
-    SystemLogPlatform() : Platform({.syslog = false}) {}
+    SystemLogPlatform() : HostPlatform({.syslog = false}) {}
     void log(std::string_view text) const override {
       systemLog.emplace_back(text);
-      Platform::log(text);
+      HostPlatform::log(text);
     }
     mutable std::vector<std::string> systemLog;
   } platform;
   std::vector<std::string> seen;
-  platform.logSink = [&](const std::string& t) { seen.push_back(t); };
+  platform.hooks().logSink = [&](const std::string& t) { seen.push_back(t); };
   platform.verboseLog("why");
   platform.log("DHCP");
   EXPECT_EQ(seen, (std::vector<std::string>{"why", "DHCP"}));
@@ -224,9 +244,9 @@ TEST(Platform, VerboseLogReachesOnlyTheSink) {
 }
 
 TEST(Platform, LogReachesTheSink) {
-  Platform platform({.syslog = false});
+  HostPlatform platform({.syslog = false});
   std::vector<std::string> seen;
-  platform.logSink = [&](const std::string& t) { seen.push_back(t); };
+  platform.hooks().logSink = [&](const std::string& t) { seen.push_back(t); };
   platform.log("Setup Ethernet");
   EXPECT_EQ(seen, (std::vector<std::string>{"Setup Ethernet"}));
 }
@@ -266,7 +286,7 @@ TEST(CapturePlatform, ToolRunsAreAnsweredFromTheRecordingsAndNothingIsStarted) {
   auto platform = makeRootPlatform({.root = capture.root.path(), .syslog = false, .toolOutputCap = 64});
   ASSERT_NE(asCapture(*platform), nullptr);
   std::vector<std::string> verbose;
-  platform->logSink = [&](const std::string& t) { verbose.push_back(t); };
+  platform->hooks().logSink = [&](const std::string& t) { verbose.push_back(t); };
 
   struct Case {
     const char* tool;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/platform.h"
+#include "core/host_platform.h"
 #include "core/plist_depth.h"
 #include "core/plist_expansion.h"
 #include "support/binary_plist_bytes.h"
@@ -276,7 +276,7 @@ TEST(PropertyListReading, LargeXmlDictionaryIsReadWhole) {
 TEST(PropertyListReading, ReadsUnderTheSystemRoot) {
   testing::TempFolder root;
   root.write("Library/Preferences/x.plist", kStore);
-  Platform platform({.root = root.path(), .syslog = false});
+  HostPlatform platform({.root = root.path(), .syslog = false});
   EXPECT_TRUE(readPropertyList(platform, "/Library/Preferences/x.plist")["CurrentSet"].equals("/Sets/0"));
   EXPECT_TRUE(readPropertyList(platform, "/Library/Preferences/missing.plist").isAbsent());
   EXPECT_TRUE(readPropertyList(platform, "/Library/Preferences").isAbsent());

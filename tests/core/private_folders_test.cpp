@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "core/capture_archive.h"
-#include "core/platform_files.h"
+#include "core/host_files.h"
 #include "support/temp_folder.h"
 
 namespace corvane {

@@ -101,7 +101,8 @@ class SystemRoot : public MemoryPlatform {
   std::map<std::string, std::string> outputs;
   std::vector<std::pair<std::string, std::vector<std::string>>> runs;
 
-  ToolRun runTool(std::string_view systemPath, const std::vector<std::string>& args) override {
+  ToolRun runToolWithin(std::optional<double>, std::string_view systemPath,
+                        const std::vector<std::string>& args) override {
     runs.emplace_back(std::string(systemPath), args);
     auto it = outputs.find(std::string(systemPath));
     if (it == outputs.end()) return {};

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/platform.h"
+#include "core/host_platform.h"
 #include "inventory/accounts_db_maker.h"
 #include "support/captured_sysroot.h"
 #include "support/memory_platform.h"
@@ -45,7 +45,7 @@ class CapturedSystem {
   std::unique_ptr<Platform> platform() {
     auto platform = std::make_unique<RecordingPlatform>(
         PlatformOptions{.root = root(), .home = "/Users/user", .pauses = false, .syslog = false}, systemLogs_);
-    platform->logSink = [this](const std::string& text) { logs_.push_back(text); };
+    platform->hooks().logSink = [this](const std::string& text) { logs_.push_back(text); };
     return platform;
   }
 
@@ -67,13 +67,13 @@ class CapturedSystem {
   }
 
  private:
-  class RecordingPlatform : public Platform {
+  class RecordingPlatform : public HostPlatform {
    public:
     RecordingPlatform(PlatformOptions options, std::vector<std::string>& systemLogs)
-        : Platform(std::move(options)), systemLogs_(systemLogs) {}
+        : HostPlatform(std::move(options)), systemLogs_(systemLogs) {}
     void log(std::string_view text) const override {
       systemLogs_.emplace_back(text);
-      Platform::log(text);
+      HostPlatform::log(text);
     }
 
    private:

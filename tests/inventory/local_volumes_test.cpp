@@ -77,7 +77,7 @@ TEST(LocalVolumesTest, ACaptureGivesTheVolumesItRecorded) {
                "/dev/disk1s2    488050672 10240000 477810672     3%  1 2   1%   /Volumes/Data\n"
                "EOF\n",
                true);
-  Platform platform({.root = system.root(), .home = "/Users/user", .pauses = false, .syslog = false});
+  HostPlatform platform({.root = system.root(), .home = "/Users/user", .pauses = false, .syslog = false});
   EXPECT_EQ(mountedLocalVolumePaths(platform), (std::vector<std::string>{"/", "/Volumes/Data"}));
 }
 

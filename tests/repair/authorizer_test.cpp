@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/host_platform.h"
 #include "support/temp_folder.h"
 
 namespace corvane {
@@ -10,7 +11,7 @@ namespace {
 TEST(SystemAuthorizer, UnderACapturedRootGrantsAndRunsTheRootsTools) {
   testing::TempFolder root;
   root.write("bin/echo-args", "#!/bin/sh\necho \"$@\"\nexit 3\n", true);
-  Platform platform({.root = root.path(), .pauses = false, .syslog = false});
+  HostPlatform platform({.root = root.path(), .pauses = false, .syslog = false});
   SystemAuthorizer authorizer(platform);
   EXPECT_FALSE(authorizer.runPrivileged("/bin/echo-args", {"a"}).started);  // no rights yet
   ASSERT_TRUE(authorizer.obtainRights());
@@ -22,7 +23,7 @@ TEST(SystemAuthorizer, UnderACapturedRootGrantsAndRunsTheRootsTools) {
 }
 
 TEST(SystemAuthorizer, OnTheSystemWithoutPkexecRefuses) {
-  Platform platform({.root = "/", .pauses = false, .syslog = false});
+  HostPlatform platform({.root = "/", .pauses = false, .syslog = false});
   SystemAuthorizer authorizer(platform, "/nonexistent/pkexec");
   EXPECT_FALSE(authorizer.obtainRights());
   EXPECT_FALSE(authorizer.runPrivileged("/bin/true", {}).started);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "core/host_platform.h"
 #include "repair/network_repair.h"
 #include "repair/repair_test_support.h"
 
@@ -173,9 +174,10 @@ using testing::readHostFile;
 using testing::TempFolder;
 
 // The real platform on a copied system, its clock standing still.
-class StillClockPlatform : public Platform {
+class StillClockPlatform : public HostPlatform {
  public:
-  explicit StillClockPlatform(const std::string& root) : Platform({.root = root, .pauses = false, .syslog = false}) {}
+  explicit StillClockPlatform(const std::string& root)
+      : HostPlatform({.root = root, .pauses = false, .syslog = false}) {}
   std::time_t now() const override { return kWhen; }
 };
 

@@ -22,12 +22,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/platform.h"
+#include "core/platform_base.h"
 #include "core/text.h"
 
 namespace corvane::testing {
 
-class MemoryPlatform : public Platform {
+class MemoryPlatform : public PlatformBase {
  public:
   using Tool = std::function<ToolRun(const std::vector<std::string>& args)>;
   using Program = std::function<int(const std::vector<std::string>& args)>;
@@ -36,10 +36,10 @@ class MemoryPlatform : public Platform {
   static constexpr std::string_view kTemporary = "/memory/tmp";
 
   explicit MemoryPlatform(std::string home = "/Users/user")
-      : Platform({.root = std::string(kRoot), .home = std::move(home), .pauses = false, .syslog = false}) {
+      : PlatformBase({.root = std::string(kRoot), .home = std::move(home), .pauses = false, .syslog = false}) {
     makeFolderChain(std::string(kRoot));
     makeFolderChain(std::string(kTemporary));
-    logSink = [this](const std::string& text) { logged.push_back(text); };
+    hooks().logSink = [this](const std::string& text) { logged.push_back(text); };
   }
   // Defined in memory_platform.cpp, so that the class's virtual functions
   // are compiled there once rather than in every test that uses it.
@@ -116,6 +116,8 @@ class MemoryPlatform : public Platform {
 
   // ---- the platform ------------------------------------------------------------
 
+  // No host file lies behind a system path here, for a library to open.
+  std::optional<std::string> resolvedHostPath(std::string_view) const override { return std::nullopt; }
   std::optional<std::string> readFile(std::string_view systemPath) const override {
     return readHostFile(hostPath(systemPath));
   }
@@ -157,7 +159,9 @@ class MemoryPlatform : public Platform {
     return cleanKey(target);
   }
 
-  ToolRun runTool(std::string_view systemPath, const std::vector<std::string>& args) override {
+  // The time limit is the callable's own business.
+  ToolRun runToolWithin(std::optional<double>, std::string_view systemPath,
+                        const std::vector<std::string>& args) override {
     std::string line(systemPath);
     for (const auto& arg : args) line += " " + arg;
     toolRuns.push_back(line);
@@ -169,7 +173,7 @@ class MemoryPlatform : public Platform {
   std::string temporaryFolder() const override { return std::string(kTemporary); }
   void log(std::string_view text) const override {
     systemLogged.emplace_back(text);
-    Platform::log(text);
+    PlatformBase::log(text);
   }
   void pause(double) override {}
   std::time_t now() const override { return clock; }
@@ -259,6 +263,31 @@ class MemoryPlatform : public Platform {
     entries_.erase(path);
     return true;
   }
+  bool removeHostTree(const std::string& host) override {
+    const std::string path = cleanKey(host);
+    for (const auto& under : hostPathsUnder(path)) entries_.erase(under);
+    entries_.erase(path);
+    return true;
+  }
+  bool renameHostPath(const std::string& from, const std::string& to, std::string* why = nullptr) override {
+    if (renameHost(from, to)) return true;
+    if (why) *why = "No such file or directory";
+    return false;
+  }
+  std::optional<std::string> reserveHostFile(const std::string& folder, std::string_view prefix,
+                                             unsigned mode = 0644) override {
+    if (!isFolder(cleanKey(folder)) || refusedWrite(cleanKey(folder) + "/", "", nullptr)) return std::nullopt;
+    std::string path;
+    do path = cleanKey(folder) + "/" + std::string(prefix) + std::to_string(++reservedFiles_);
+    while (entries_.count(path));
+    entries_[path] = Entry{EntryKind::file, {}, mode};
+    return path;
+  }
+  std::unique_ptr<HostFileWriter> openHostFileForWriting(const std::string& host) override {
+    const std::string path = cleanKey(host);
+    if (!writeHostFile(path, "", hostMode(path) ? hostMode(path) : 0644)) return nullptr;
+    return std::make_unique<MemoryFileWriter>(*this, path);
+  }
   int launchProgram(const std::string& host, const std::vector<std::string>& args = {}) override {
     launched.push_back(host);
     const auto found = programs_.find(host);
@@ -280,6 +309,24 @@ class MemoryPlatform : public Platform {
   }
 
  private:
+  // Appends to the file's entry as the bytes come.
+  class MemoryFileWriter : public HostFileWriter {
+   public:
+    MemoryFileWriter(MemoryPlatform& platform, std::string path) : platform_(platform), path_(std::move(path)) {}
+    bool write(std::string_view bytes) override {
+      const auto found = platform_.entries_.find(path_);
+      if (closed_ || found == platform_.entries_.end() || found->second.kind != EntryKind::file) return false;
+      found->second.bytes.append(bytes);
+      return true;
+    }
+    bool close() override { return !std::exchange(closed_, true); }
+
+   private:
+    MemoryPlatform& platform_;
+    std::string path_;
+    bool closed_ = false;
+  };
+
   class HeldLock : public PlatformLock {
    public:
     explicit HeldLock(std::shared_ptr<bool> held) : held_(std::move(held)) { *held_ = true; }
@@ -416,18 +463,12 @@ class MemoryPlatform : public Platform {
     for (auto& [path, entry] : moved) entries_[path] = std::move(entry);
     return true;
   }
-  bool removeHostTree(const std::string& host) override {
-    const std::string path = cleanKey(host);
-    for (const auto& under : hostPathsUnder(path)) entries_.erase(under);
-    entries_.erase(path);
-    return true;
-  }
-
   std::map<std::string, Entry> entries_;
   std::map<std::string, Tool> tools_;
   std::map<std::string, Program> programs_;
   DiskFigures disk_{.totalBytes = 270550000000, .freeBytes = 78490000000, .known = true};
   int privateFolders_ = 0;
+  int reservedFiles_ = 0;
   std::shared_ptr<bool> rootLocked_ = std::make_shared<bool>(false);
   std::pair<std::string, std::string> refused_;  // folder, reason
 };

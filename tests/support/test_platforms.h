@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/platform.h"
+#include "core/host_platform.h"
 
 namespace corvane::testing {
 
@@ -19,11 +19,11 @@ inline PlatformOptions platformOptionsFor(const std::string& root) {
 
 // A platform whose temporary folder is a throw-away one, so that what the
 // tests make there goes with it, and whose log texts are kept.
-class TestPlatform : public Platform {
+class TestPlatform : public HostPlatform {
  public:
   TestPlatform(PlatformOptions options, std::string temporary)
-      : Platform(std::move(options)), temporary_(std::move(temporary)) {
-    logSink = [this](const std::string& text) { logged.push_back(text); };
+      : HostPlatform(std::move(options)), temporary_(std::move(temporary)) {
+    hooks().logSink = [this](const std::string& text) { logged.push_back(text); };
   }
   // A copied system: anything with the host folders root() and tmp().
   template <class System>
@@ -34,7 +34,7 @@ class TestPlatform : public Platform {
   void setTemporaryFolder(std::string folder) { temporary_ = std::move(folder); }
   void log(std::string_view text) const override {
     systemLogged.emplace_back(text);
-    Platform::log(text);
+    HostPlatform::log(text);
   }
   std::vector<std::string> logged;
   // The texts among logged that are meant for the system log.
@@ -47,12 +47,12 @@ class TestPlatform : public Platform {
 // The captured system's files and tools, with disk figures that stay put
 // (the host's own free space changes while the tests run). asked is the
 // path of the last question.
-class FixedDiskPlatform : public Platform {
+class FixedDiskPlatform : public HostPlatform {
  public:
   explicit FixedDiskPlatform(PlatformOptions options, DiskFigures figures = {.totalBytes = 270550000000,
                                                                              .freeBytes = 78490000000,
                                                                              .known = true})
-      : Platform(std::move(options)), figures_(figures) {}
+      : HostPlatform(std::move(options)), figures_(figures) {}
   ~FixedDiskPlatform() override;  // in test_platforms.cpp, with the class's virtual functions
   DiskFigures diskFigures(std::string_view systemPath) const override {
     asked = std::string(systemPath);

@@ -1,4 +1,4 @@
-#include "core/platform.h"
+#include "core/host_platform.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -177,33 +177,16 @@ void requestProgramStop() {
 
 bool programStopRequested() { return programStop.load(); }
 
-ToolRun Platform::runToolWithin(double seconds, std::string_view systemPath, const std::vector<std::string>& args) {
-  const double saved = toolSeconds_;
-  toolSeconds_ = seconds;
-  ToolRun run = runTool(systemPath, args);
-  toolSeconds_ = saved;
-  return run;
-}
-
-std::vector<std::string> Platform::takeUnansweredTools() {
-  std::lock_guard lock(unansweredMutex_);
-  return std::exchange(unanswered_, {});
-}
-
-void Platform::forgetUnansweredTools() {
-  std::lock_guard lock(unansweredMutex_);
-  timedOutTools_.clear();
-  unanswered_.clear();
-}
-
-void Platform::stopTools() {
-  toolsStopped_ = true;
+void HostPlatform::stopTools() {
+  PlatformBase::stopTools();
   if (int group = runningGroup_.load(); group > 0) ::kill(-group, SIGKILL);
 }
 
-ToolRun Platform::runTool(std::string_view systemPath, const std::vector<std::string>& args) {
+ToolRun HostPlatform::runToolWithin(std::optional<double> seconds, std::string_view systemPath,
+                                    const std::vector<std::string>& args) {
   ToolRun run;
-  if (toolsStopped_ || programStopRequested()) return run;
+  if (toolsStopped() || programStopRequested()) return run;
+  const double limit = seconds.value_or(options().toolSeconds);
   const std::string tool(systemPath);
   if (didNotAnswerBefore(tool)) {
     // Waiting again would only double the wait.
@@ -220,7 +203,7 @@ ToolRun Platform::runTool(std::string_view systemPath, const std::vector<std::st
 
   std::string output;
   int status = 0;
-  const bool exited = readWhileToolRuns(tool, spawned->pid, spawned->out, spawned->err, run, output, status);
+  const bool exited = readWhileToolRuns(tool, limit, spawned->pid, spawned->out, spawned->err, run, output, status);
   // The group goes too when the tool exited by itself: what it left behind
   // (a child holding its output, one that prints on) belongs to no one.
   ::kill(-spawned->pid, SIGKILL);
@@ -234,7 +217,7 @@ ToolRun Platform::runTool(std::string_view systemPath, const std::vector<std::st
   if (!run.errorOutput.empty()) verboseLog(tool + " said: " + run.errorOutput);
 
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  noteToolEnd(tool, run);
+  noteToolEnd(tool, limit, run);
   // Cut at the first NUL in place: a second copy of a large answer is memory
   // for nothing.
   output.resize(untilNul(output).size());
@@ -242,20 +225,13 @@ ToolRun Platform::runTool(std::string_view systemPath, const std::vector<std::st
   return run;
 }
 
-bool Platform::didNotAnswerBefore(const std::string& tool) {
-  std::lock_guard lock(unansweredMutex_);
-  if (!timedOutTools_.count(tool)) return false;
-  unanswered_.push_back(tool);
-  return true;
-}
-
-bool Platform::readWhileToolRuns(const std::string& tool, int pid, int outFd, int errFd, ToolRun& run,
-                                 std::string& output, int& status) {
+bool HostPlatform::readWhileToolRuns(const std::string& tool, double seconds, int pid, int outFd, int errFd,
+                                     ToolRun& run, std::string& output, int& status) {
   // Read while the tool runs, so that it never blocks on a full pipe; stop
   // once it has exited (a process it left behind may hold the pipe open for
   // ever), at the time limit or at the output cap.
   const auto started = ToolClock::now();
-  const size_t cap = options_.toolOutputCap;
+  const size_t cap = options().toolOutputCap;
   const int exitFd = processExitDescriptor(pid);
   bool pipeOpen = true;
   bool errOpen = true;
@@ -271,8 +247,8 @@ bool Platform::readWhileToolRuns(const std::string& tool, int pid, int outFd, in
         break;
       }
       if (run.outputCapped) break;
-      const bool stopped = toolsStopped_ || programStopRequested();
-      if (stopped || secondsSince(started) >= toolSeconds_) {
+      const bool stopped = toolsStopped() || programStopRequested();
+      if (stopped || secondsSince(started) >= seconds) {
         run.timedOut = !stopped;
         break;
       }
@@ -289,9 +265,9 @@ bool Platform::readWhileToolRuns(const std::string& tool, int pid, int outFd, in
       }
       if (pipeOpen && !readAvailable(outFd, output, cap, PastCap::Stop, run.outputCapped)) pipeOpen = false;
       if (errOpen && !readAvailable(errFd, run.errorOutput, kToolErrorCap, PastCap::Drop, errorCapped)) errOpen = false;
-      if (whileToolRuns && secondsSince(lastReport) >= 0.1) {
+      if (hooks().whileToolRuns && secondsSince(lastReport) >= 0.1) {
         lastReport = ToolClock::now();
-        whileToolRuns(tool, secondsSince(started));
+        hooks().whileToolRuns(tool, secondsSince(started));
       }
     }
   } catch (...) {
@@ -303,15 +279,12 @@ bool Platform::readWhileToolRuns(const std::string& tool, int pid, int outFd, in
   return exited;
 }
 
-void Platform::noteToolEnd(const std::string& tool, const ToolRun& run) {
+void HostPlatform::noteToolEnd(const std::string& tool, double seconds, const ToolRun& run) {
   if (run.timedOut) {
-    log("tool " + tool + " did not answer within " + std::to_string(static_cast<int>(toolSeconds_)) +
-        " seconds; stopped");
-    std::lock_guard lock(unansweredMutex_);
-    timedOutTools_.insert(tool);
-    unanswered_.push_back(tool);
+    log("tool " + tool + " did not answer within " + std::to_string(static_cast<int>(seconds)) + " seconds; stopped");
+    noteTimedOut(tool);
   } else if (run.outputCapped) {
-    log("tool " + tool + " printed more than " + std::to_string(options_.toolOutputCap >> 20) + " MB; stopped");
+    log("tool " + tool + " printed more than " + std::to_string(options().toolOutputCap >> 20) + " MB; stopped");
   }
 }
 

@@ -1,4 +1,4 @@
-#include "core/platform.h"
+#include "core/host_platform.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,75 +14,37 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <utility>
 
 #include "core/beneath_root.h"
 #include "core/capture_manifest.h"
 #include "core/file_read.h"
-#include "core/platform_files.h"
-#include "core/plist_io.h"
-#include "core/text.h"
+#include "core/host_files.h"
 
 namespace corvane {
 
-namespace {
-
-std::string normalizedRoot(std::string root) {
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  return root == "/" ? std::string() : root;
-}
-
-// Resolves "." and ".." lexically; the result starts with "/" and never
-// climbs above it.
-std::string cleanSystemPath(std::string_view path) {
-  std::vector<std::string> parts;
-  for (auto& piece : splitText(path, "/")) {
-    if (piece.empty() || piece == ".") continue;
-    if (piece == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(std::move(piece));
-  }
-  std::string clean;
-  for (const auto& p : parts) clean += "/" + p;
-  if (clean.empty()) clean = "/";
-  if (path.size() > 1 && path.back() == '/' && clean != "/") clean += "/";
-  return clean;
-}
-
-}  // namespace
-
-Platform::Platform(PlatformOptions options)
-    : options_(std::move(options)), root_(normalizedRoot(options_.root)), toolSeconds_(options_.toolSeconds) {
-  if (!options_.home.empty()) {
-    home_ = cleanSystemPath(options_.home);
-  } else if (root_.empty()) {
+HostPlatform::HostPlatform(PlatformOptions options) : PlatformBase(options) {
+  if (!options.home.empty()) return;
+  if (rootIsSystem()) {
     const char* env = std::getenv("HOME");
-    home_ = env && *env ? env : "/";
-  } else if (const auto manifest = parseCaptureManifest(Platform::readFile(kCaptureManifestPath).value_or(""));
+    setHomeFolder(env && *env ? env : "/");
+  } else if (const auto manifest = parseCaptureManifest(HostPlatform::readFile(kCaptureManifestPath).value_or(""));
              manifest && !manifest->home.empty()) {
-    home_ = cleanSystemPath(manifest->home);
-  } else {
-    home_ = "/Users/user";
+    setHomeFolder(manifest->home);
   }
-  while (home_.size() > 1 && home_.back() == '/') home_.pop_back();
 }
 
-Platform::~Platform() = default;
+HostPlatform::~HostPlatform() = default;
 
-std::string Platform::hostPath(std::string_view systemPath) const { return root_ + cleanSystemPath(systemPath); }
-
-std::optional<std::string> Platform::resolvedHostPath(std::string_view systemPath) const {
+std::optional<std::string> HostPlatform::resolvedHostPath(std::string_view systemPath) const {
   if (rootIsSystem()) return hostPath(systemPath);
-  const auto resolved = resolveBeneath(root_, cleanSystemPath(systemPath), true);
+  const auto resolved = resolveBeneath(root(), cleanSystemPath(systemPath), true);
   if (!resolved) return std::nullopt;
-  return root_ + *resolved;
+  return root() + *resolved;
 }
 
 namespace {
@@ -98,22 +60,30 @@ ParentBeneath parentUnder(const std::string& root, std::string_view systemPath) 
 
 }  // namespace
 
-std::optional<std::string> Platform::readFile(std::string_view systemPath) const {
+std::optional<std::string> HostPlatform::readFile(std::string_view systemPath) const {
   // O_NONBLOCK: opening a pipe found in place of a file must not wait for a writer.
-  const UniqueFd fd = openUnder(root_, systemPath, O_RDONLY | O_NONBLOCK, true);
+  const UniqueFd fd = openUnder(root(), systemPath, O_RDONLY | O_NONBLOCK, true);
   if (!fd) return std::nullopt;
   return readWholeOpenFile(fd.get());
 }
 
-bool Platform::exists(std::string_view systemPath) const {
-  return static_cast<bool>(openUnder(root_, systemPath, O_PATH, true));
+std::optional<std::string> HostPlatform::readFileStart(std::string_view systemPath, size_t maxBytes, bool& cut) const {
+  cut = false;
+  const UniqueFd fd = openUnder(root(), systemPath, O_RDONLY | O_NONBLOCK, true);
+  if (!fd) return std::nullopt;
+  std::optional<std::string> bytes = readOpenFileStart(fd.get(), maxBytes, cut);
+  return bytes;
 }
 
-bool Platform::isDirectory(std::string_view systemPath) const {
-  return static_cast<bool>(openUnder(root_, systemPath, O_PATH | O_DIRECTORY, true));
+bool HostPlatform::exists(std::string_view systemPath) const {
+  return static_cast<bool>(openUnder(root(), systemPath, O_PATH, true));
 }
 
-std::vector<std::string> Platform::listFolder(std::string_view systemPath) const {
+bool HostPlatform::isDirectory(std::string_view systemPath) const {
+  return static_cast<bool>(openUnder(root(), systemPath, O_PATH | O_DIRECTORY, true));
+}
+
+std::vector<std::string> HostPlatform::listFolder(std::string_view systemPath) const {
   std::vector<std::string> names;
   for (auto& entry : listFolderEntries(systemPath)) names.push_back(std::move(entry.name));
   return names;
@@ -155,9 +125,9 @@ EntryKind kindOfMode(mode_t mode) {
 
 }  // namespace
 
-std::vector<FolderEntry> Platform::listFolderEntries(std::string_view systemPath) const {
+std::vector<FolderEntry> HostPlatform::listFolderEntries(std::string_view systemPath) const {
   std::vector<FolderEntry> entries;
-  UniqueFd folder = openUnder(root_, systemPath, O_RDONLY | O_DIRECTORY, true);
+  UniqueFd folder = openUnder(root(), systemPath, O_RDONLY | O_DIRECTORY, true);
   DIR* dir = folder ? ::fdopendir(folder.get()) : nullptr;
   if (!dir) return entries;
   folder.release();
@@ -184,22 +154,22 @@ std::vector<FolderEntry> Platform::listFolderEntries(std::string_view systemPath
   return entries;
 }
 
-EntryKind Platform::entryKind(std::string_view systemPath) const {
-  const UniqueFd fd = openUnder(root_, systemPath, O_PATH, false);
+EntryKind HostPlatform::entryKind(std::string_view systemPath) const {
+  const UniqueFd fd = openUnder(root(), systemPath, O_PATH, false);
   struct stat st {};
   if (!fd || ::fstat(fd.get(), &st) != 0) return EntryKind::missing;
   return kindOfMode(st.st_mode);
 }
 
-std::optional<std::string> Platform::linkTarget(std::string_view systemPath) const {
+std::optional<std::string> HostPlatform::linkTarget(std::string_view systemPath) const {
   std::string clean = cleanSystemPath(systemPath);
   while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
   if (clean == "/") return std::nullopt;
   // A relative target is taken from the folder the link is really in.
   std::optional<std::string> folder = clean.substr(0, clean.rfind('/') + 1);
-  if (!rootIsSystem()) folder = resolveBeneath(root_, *folder, true);
+  if (!rootIsSystem()) folder = resolveBeneath(root(), *folder, true);
   if (!folder) return std::nullopt;
-  const UniqueFd at = openBeneath(root_, *folder, O_PATH | O_DIRECTORY, false);
+  const UniqueFd at = openBeneath(root(), *folder, O_PATH | O_DIRECTORY, false);
   char buffer[4096];
   const std::string name = clean.substr(clean.rfind('/') + 1);
   const ssize_t n = at ? ::readlinkat(at.get(), name.c_str(), buffer, sizeof buffer) : -1;
@@ -211,38 +181,36 @@ std::optional<std::string> Platform::linkTarget(std::string_view systemPath) con
   return resolved;
 }
 
-std::string Platform::temporaryFolder() const {
+std::string HostPlatform::temporaryFolder() const {
   const char* env = std::getenv("TMPDIR");
   std::string folder = env && *env ? env : "/tmp";
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
 }
 
-bool Platform::writeFile(std::string_view systemPath, std::string_view bytes) {
-  const ParentBeneath parent = parentUnder(root_, systemPath);
+bool HostPlatform::writeFile(std::string_view systemPath, std::string_view bytes) {
+  const ParentBeneath parent = parentUnder(root(), systemPath);
   return parent.folder && writeFileAtomicallyAt(parent.folder.get(), parent.name, bytes, 0644, hostPath(systemPath));
 }
 
-bool Platform::renamePath(std::string_view fromSystemPath, std::string_view toSystemPath) {
-  const ParentBeneath from = parentUnder(root_, fromSystemPath);
-  const ParentBeneath to = parentUnder(root_, toSystemPath);
+bool HostPlatform::renamePath(std::string_view fromSystemPath, std::string_view toSystemPath) {
+  const ParentBeneath from = parentUnder(root(), fromSystemPath);
+  const ParentBeneath to = parentUnder(root(), toSystemPath);
   return from.folder && to.folder &&
          ::renameat(from.folder.get(), from.name.c_str(), to.folder.get(), to.name.c_str()) == 0;
 }
 
-bool Platform::removeTree(std::string_view systemPath) {
-  const ParentBeneath parent = parentUnder(root_, systemPath);
+bool HostPlatform::removeTree(std::string_view systemPath) {
+  const ParentBeneath parent = parentUnder(root(), systemPath);
   if (!parent.folder) return entryKind(systemPath) == EntryKind::missing;
   return removeTreeAt(parent.folder.get(), parent.name);
 }
 
-bool Platform::copyTree(std::string_view fromSystemPath, std::string_view toSystemPath) {
-  const UniqueFd from = openUnder(root_, fromSystemPath, O_RDONLY | O_NONBLOCK, true);
-  const ParentBeneath to = parentUnder(root_, toSystemPath);
+bool HostPlatform::copyTree(std::string_view fromSystemPath, std::string_view toSystemPath) {
+  const UniqueFd from = openUnder(root(), fromSystemPath, O_RDONLY | O_NONBLOCK, true);
+  const ParentBeneath to = parentUnder(root(), toSystemPath);
   return from && to.folder && copyTreeAt(from.get(), to.folder.get(), to.name, hostPath(toSystemPath));
 }
-
-PlatformLock::~PlatformLock() = default;
 
 namespace {
 
@@ -260,9 +228,9 @@ class RootFolderLock : public PlatformLock {
 
 }  // namespace
 
-std::unique_ptr<PlatformLock> Platform::tryLockRoot(bool& busy, std::string* why) {
+std::unique_ptr<PlatformLock> HostPlatform::tryLockRoot(bool& busy, std::string* why) {
   busy = false;
-  const std::string folder = rootIsSystem() ? "/" : root_;
+  const std::string folder = rootIsSystem() ? "/" : root();
   UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return std::make_unique<RootFolderLock>(std::move(fd));
   busy = fd && errno == EWOULDBLOCK;
@@ -270,52 +238,87 @@ std::unique_ptr<PlatformLock> Platform::tryLockRoot(bool& busy, std::string* why
   return nullptr;
 }
 
-std::optional<std::string> Platform::readHostFile(const std::string& hostPath) const { return readWholeFile(hostPath); }
+std::optional<std::string> HostPlatform::readHostFile(const std::string& hostPath) const {
+  return readWholeFile(hostPath);
+}
 
-bool Platform::writeHostFile(const std::string& hostPath, std::string_view bytes, unsigned mode, std::string* why) {
+bool HostPlatform::writeHostFile(const std::string& hostPath, std::string_view bytes, unsigned mode, std::string* why) {
   return writeHostFileAtomically(hostPath, bytes, mode, why);
 }
 
-bool Platform::makeHostFolders(const std::string& hostPath, std::string* why) {
+bool HostPlatform::makeHostFolders(const std::string& hostPath, std::string* why) {
   return corvane::makeHostFolders(hostPath, why);
 }
 
-std::optional<std::string> Platform::makePrivateHostFolder(const std::string& parent, std::string_view prefix,
-                                                           std::string* why) {
+std::optional<std::string> HostPlatform::makePrivateHostFolder(const std::string& parent, std::string_view prefix,
+                                                               std::string* why) {
   return corvane::makePrivateHostFolder(parent, prefix, why);
 }
 
-bool Platform::removeHostFile(const std::string& hostPath) { return corvane::removeHostFile(hostPath); }
+bool HostPlatform::removeHostFile(const std::string& hostPath) { return corvane::removeHostFile(hostPath); }
 
-bool Platform::removeHostFolder(const std::string& hostPath) { return corvane::removeHostFolder(hostPath); }
+bool HostPlatform::removeHostFolder(const std::string& hostPath) { return corvane::removeHostFolder(hostPath); }
 
-bool Platform::removeHostTree(const std::string& hostPath) { return corvane::removeHostTree(hostPath); }
+bool HostPlatform::removeHostTree(const std::string& hostPath) { return corvane::removeHostTree(hostPath); }
 
-int Platform::launchProgram(const std::string& hostPath, const std::vector<std::string>& args) {
+bool HostPlatform::renameHostPath(const std::string& from, const std::string& to, std::string* why) {
+  return corvane::renameHostPath(from, to, why);
+}
+
+std::optional<std::string> HostPlatform::reserveHostFile(const std::string& folder, std::string_view prefix,
+                                                         unsigned mode) {
+  return corvane::reserveHostFile(folder, prefix, mode);
+}
+
+namespace {
+
+class StdioFileWriter : public HostFileWriter {
+ public:
+  explicit StdioFileWriter(std::FILE* file) : file_(file) {}
+  ~StdioFileWriter() override {
+    if (file_) std::fclose(file_);
+  }
+  bool write(std::string_view bytes) override {
+    return file_ && std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+  }
+  bool close() override {
+    std::FILE* file = std::exchange(file_, nullptr);
+    return file && std::fclose(file) == 0;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+}  // namespace
+
+std::unique_ptr<HostFileWriter> HostPlatform::openHostFileForWriting(const std::string& hostPath) {
+  std::FILE* file = corvane::openHostFileForWriting(hostPath);
+  if (!file) return nullptr;
+  return std::make_unique<StdioFileWriter>(file);
+}
+
+int HostPlatform::launchProgram(const std::string& hostPath, const std::vector<std::string>& args) {
   return launchHostProgram(hostPath, args);
 }
 
-void Platform::log(std::string_view text) const {
-  std::string line(text);
-  if (options_.syslog) {
+void HostPlatform::log(std::string_view text) const {
+  if (options().syslog) {
+    const std::string line(text);
     std::call_once(syslogOpened_, [] { ::openlog("corvane", LOG_PID, LOG_USER); });
     ::syslog(LOG_NOTICE, "%s", line.c_str());
   }
-  if (logSink) logSink(line);
+  PlatformBase::log(text);
 }
 
-void Platform::verboseLog(std::string_view text) const {
-  if (logSink) logSink(std::string(text));
-}
+std::time_t HostPlatform::now() const { return std::time(nullptr); }
 
-std::time_t Platform::now() const { return std::time(nullptr); }
-
-void Platform::pause(double seconds) {
-  if (options_.pauses && seconds > 0 && !toolsStopped_)
+void HostPlatform::pause(double seconds) {
+  if (pausesEnabled() && seconds > 0 && !toolsStopped())
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-DiskFigures Platform::diskFigures(std::string_view systemPath) const {
+DiskFigures HostPlatform::diskFigures(std::string_view systemPath) const {
   DiskFigures figures;
   if (const auto& volumes = recordedVolumes()) {
     if (const RecordedVolume* volume = volumeHolding(*volumes, cleanSystemPath(systemPath))) {
@@ -325,7 +328,7 @@ DiskFigures Platform::diskFigures(std::string_view systemPath) const {
     }
     return figures;
   }
-  const UniqueFd fd = openUnder(root_, systemPath, O_PATH, true);
+  const UniqueFd fd = openUnder(root(), systemPath, O_PATH, true);
   struct statvfs fs {};
   if (!fd || ::fstatvfs(fd.get(), &fs) != 0) return figures;
   figures.totalBytes = static_cast<uint64_t>(fs.f_blocks) * fs.f_frsize;
@@ -335,29 +338,16 @@ DiskFigures Platform::diskFigures(std::string_view systemPath) const {
   return figures;
 }
 
-const std::optional<std::vector<RecordedVolume>>& Platform::recordedVolumes() const {
-  if (!volumesRead_) {
-    volumesRead_ = true;
-    recordedVolumes_ = readRecordedVolumes();
-  }
-  return recordedVolumes_;
-}
-
-std::optional<std::vector<RecordedVolume>> Platform::readRecordedVolumes() const {
+std::optional<std::vector<RecordedVolume>> HostPlatform::readRecordedVolumes() const {
+  if (rootIsSystem()) return std::nullopt;
+  // The root's own df, a regular file (followed like the host follows a
+  // path, but never out of the root).
+  const UniqueFd df = openUnder(root(), "/bin/df", O_PATH, true);
   struct stat st {};
-  const std::string df = hostPath("/bin/df");
-  if (rootIsSystem() || ::stat(df.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (!df || ::fstat(df.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   // The tool run changes nothing the readers see; it is the platform's own.
-  const ToolRun run = const_cast<Platform*>(this)->Platform::runTool("/bin/df", {"-k"});
+  const ToolRun run = const_cast<HostPlatform*>(this)->HostPlatform::runToolWithin(std::nullopt, "/bin/df", {"-k"});
   return parseDfOutput(run.output);
-}
-
-const Value& Platform::productVersion() const {
-  if (!productVersion_) {
-    const Value version = readPropertyList(*this, "/System/Library/CoreServices/SystemVersion.plist")["ProductVersion"];
-    productVersion_ = version.isString() ? version : Value();
-  }
-  return *productVersion_;
 }
 
 }  // namespace corvane

@@ -1,4 +1,4 @@
-#include "core/platform_files.h"
+#include "core/host_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
