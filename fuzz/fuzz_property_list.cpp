@@ -6,7 +6,7 @@
 
 #include "core/plist_io.h"
 #include "fuzz_root.h"
-#include "same_value.h"
+#include "support/same_value.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace corvane;
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string binary = toBinaryPropertyList(value);
   // What the program writes it must read back as it was (the binary writer
   // refuses texts that are not UTF-8).
-  if (!binary.empty() && !fuzzing::sameValue(parsePropertyList(binary), value)) std::abort();
+  if (!binary.empty() && !testing::sameValue(parsePropertyList(binary), value)) std::abort();
   (void)xml;
   return 0;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Whether a value written and read again is the value that was written.
+// Whether two values are the same, as a value written and read again must be.
 // Dates may move by a microsecond: the property-list library cuts their
 // fraction when it reads them. A NaN real is the same NaN.
 
@@ -7,7 +7,7 @@
 
 #include "core/plist_value.h"
 
-namespace corvane::fuzzing {
+namespace corvane::testing {
 
 inline bool sameValue(const Value& a, const Value& b) {
   if (a.date() && b.date()) return std::fabs(a.date()->seconds - b.date()->seconds) <= 2e-6;
@@ -29,4 +29,4 @@ inline bool sameValue(const Value& a, const Value& b) {
   return a == b;
 }
 
-}  // namespace corvane::fuzzing
+}  // namespace corvane::testing
