@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/plist_depth.h"
 #include "core/plist_io.h"
 #include "support/xml_reader_agreement.h"
 
@@ -188,6 +189,123 @@ TEST(XmlPlistReader, ReadsWhatTheLibraryReads) {
     EXPECT_EQ(testing::xmlReadersDisagree(doc.xml), "");
     EXPECT_EQ(!parsePropertyListWithLibrary(doc.xml).isAbsent(), doc.read);
   }
+}
+
+// The XML property lists among the fuzzer's seeds (real files of every
+// release).
+std::vector<std::pair<std::string, std::string>> xmlSeeds() {
+  std::vector<std::pair<std::string, std::string>> seeds;
+  for (const auto& entry : std::filesystem::directory_iterator(CORVANE_PLIST_SEEDS)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    if (!bytes.str().starts_with("bplist")) seeds.emplace_back(entry.path().filename().string(), bytes.str());
+  }
+  return seeds;
+}
+
+TEST(XmlPlistReader, ReadsTheSeedsAsTheLibraryDoes) {
+  const auto seeds = xmlSeeds();
+  ASSERT_GE(seeds.size(), 20u);
+  for (const auto& [name, bytes] : seeds) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(testing::xmlReadersDisagree(bytes), "");
+  }
+}
+
+// Each document and seed damaged at random in the ways that matter to the
+// reader (markup characters put in, bytes dropped, the text cut short or
+// repeated): both readers still agree. The same damage on every run.
+TEST(XmlPlistReader, AgreesWithTheLibraryOnDamagedDocuments) {
+  std::vector<std::string> originals;
+  for (const Document& doc : documents()) originals.push_back(doc.xml);
+  for (const auto& seed : xmlSeeds())
+    if (seed.second.size() < 20000) originals.push_back(seed.second);
+  static constexpr std::string_view kMarkup = "<>/!?-[]&;#x\"= \n\t\0CDATAkeydictarraystringplistinteger";
+  std::mt19937 random(20261212);
+  size_t read = 0;
+  for (const std::string& original : originals) {
+    for (int round = 0; round < 60; ++round) {
+      std::string doc = original;
+      const int edits = 1 + static_cast<int>(random() % 3);
+      for (int e = 0; e < edits && !doc.empty(); ++e) {
+        const size_t at = random() % doc.size();
+        switch (random() % 5) {
+          case 0: doc.insert(at, 1, kMarkup[random() % kMarkup.size()]); break;
+          case 1: doc.erase(at, 1 + random() % 4); break;
+          case 2: doc.resize(at); break;
+          case 3: doc.insert(at, doc.substr(random() % doc.size(), random() % 16)); break;
+          default: doc[at] = kMarkup[random() % kMarkup.size()]; break;
+        }
+      }
+      const std::string differs = testing::xmlReadersDisagree(doc);
+      ASSERT_EQ(differs, "") << doc;
+      read += !readXmlPropertyList(doc).isAbsent();
+    }
+  }
+  // Not every damage refuses the file: the comparison covered values too.
+  EXPECT_GT(read, originals.size() * 5);
+}
+
+// The differences from the library, each on a fault of the library's.
+TEST(XmlPlistReader, KeepsDatesTheLibraryCannotHold) {
+  const std::string xml = inPlist("<array><date>2100-01-01T00:00:00Z</date><date>1900-01-01T00:00:00Z</date></array>");
+  const Value read = readXmlPropertyList(xml);
+  ASSERT_EQ(read.count(), 2u);
+  EXPECT_DOUBLE_EQ(read[0].date()->seconds, 3124137600.0);
+  EXPECT_DOUBLE_EQ(read[1].date()->seconds, -3187296000.0);
+  // What the library makes of them is no date of theirs.
+  const Value library = parsePropertyListWithLibrary(xml);
+  EXPECT_NE(library[0].date()->seconds, 3124137600.0);
+}
+
+TEST(XmlPlistReader, RefusesAKeyOrStringWithNul) {
+  const std::string key = inPlist(std::string("<dict><key>a\0b</key><string>v</string></dict>", 46));
+  EXPECT_TRUE(readXmlPropertyList(key).isAbsent());
+  // The library cuts the key short: another key than the file's.
+  EXPECT_TRUE(parsePropertyListWithLibrary(key)["a"].equals("v"));
+  const std::string text = inPlist(std::string("<string>a\0b</string>", 20));
+  EXPECT_TRUE(readXmlPropertyList(text).isAbsent());
+  EXPECT_TRUE(parsePropertyListWithLibrary(text).isAbsent());
+}
+
+TEST(XmlPlistReader, ReadsDataSplitByACommentWhole) {
+  const Value read = readXmlPropertyList(inPlist("<data>QUJD<!-- half -->REVG</data>"));
+  ASSERT_NE(read.data(), nullptr);
+  EXPECT_EQ(read.data()->bytes, "ABCDEF");
+}
+
+// As deep as the library's reading goes, and no deeper.
+TEST(XmlPlistReader, RefusesNestingPastTheLimit) {
+  const auto nested = [](int depth, std::string_view inner) {
+    std::string xml = "<plist>";
+    for (int i = 0; i < depth; ++i) xml += "<array>";
+    xml += inner;
+    for (int i = 0; i < depth; ++i) xml += "</array>";
+    return xml + "</plist>";
+  };
+  for (const std::string& xml :
+       {nested(kPropertyListMaxDepth, "<true/>"), nested(kPropertyListMaxDepth, "<array/>"),
+        nested(kPropertyListMaxDepth + 1, ""), nested(kPropertyListMaxDepth + 1, "<true/>"),
+        "<array/>" + nested(kPropertyListMaxDepth, "<true/>"), nested(100000, "")}) {
+    SCOPED_TRACE(xml.substr(0, 80));
+    EXPECT_EQ(testing::xmlReadersDisagree(xml), "");
+  }
+  EXPECT_FALSE(readXmlPropertyList(nested(kPropertyListMaxDepth, "<true/>")).isAbsent());
+  EXPECT_TRUE(readXmlPropertyList(nested(kPropertyListMaxDepth + 1, "")).isAbsent());
+}
+
+// A large dictionary keeps every key, in the file's order, each found again.
+TEST(XmlPlistReader, ReadsALargeDictionary) {
+  std::string xml = std::string(kHead) + "<dict>\n";
+  constexpr int kKeys = 50000;
+  for (int i = 0; i < kKeys; ++i)
+    xml += "\t<key>k" + std::to_string(i) + "</key>\n\t<integer>" + std::to_string(i) + "</integer>\n";
+  xml += "</dict>\n</plist>\n";
+  const Value read = parsePropertyList(xml);
+  ASSERT_EQ(read.count(), static_cast<size_t>(kKeys));
+  EXPECT_EQ(read.dictionary()->entries()[kKeys - 1].first, "k" + std::to_string(kKeys - 1));
+  for (int i = 0; i < kKeys; i += 997) EXPECT_EQ(read["k" + std::to_string(i)].intValue(), i);
 }
 
 }  // namespace
