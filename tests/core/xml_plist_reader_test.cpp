@@ -284,10 +284,9 @@ TEST(XmlPlistReader, RefusesNestingPastTheLimit) {
     for (int i = 0; i < depth; ++i) xml += "</array>";
     return xml + "</plist>";
   };
-  for (const std::string& xml :
-       {nested(kPropertyListMaxDepth, "<true/>"), nested(kPropertyListMaxDepth, "<array/>"),
-        nested(kPropertyListMaxDepth + 1, ""), nested(kPropertyListMaxDepth + 1, "<true/>"),
-        "<array/>" + nested(kPropertyListMaxDepth, "<true/>"), nested(100000, "")}) {
+  for (const std::string& xml : {nested(kPropertyListMaxDepth, "<true/>"), nested(kPropertyListMaxDepth, "<array/>"),
+                                 nested(kPropertyListMaxDepth + 1, ""), nested(kPropertyListMaxDepth + 1, "<true/>"),
+                                 "<array/>" + nested(kPropertyListMaxDepth, "<true/>"), nested(100000, "")}) {
     SCOPED_TRACE(xml.substr(0, 80));
     EXPECT_EQ(testing::xmlReadersDisagree(xml), "");
   }
