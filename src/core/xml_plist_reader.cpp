@@ -11,7 +11,10 @@ namespace corvane {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\n";
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool endsTagName(char c) { return isBlank(c) || c == '<' || c == '>'; }
+bool endsTag(char c) { return c == '<' || c == '>'; }
+bool endsDoctypeWord(char c) { return isBlank(c) || c == '[' || c == '>'; }
 
 // What an open element on the way down is: the <plist> wrappers count, as
 // each needs its own closing tag.
@@ -61,9 +64,10 @@ class Reader {
   bool more() const { return pos_ < in_.size(); }
   bool at(std::string_view text) const { return in_.substr(pos_).starts_with(text); }
   void skipBlanks() {
-    while (more() && kBlanks.find(in_[pos_]) != std::string_view::npos) ++pos_;
+    while (more() && isBlank(in_[pos_])) ++pos_;
   }
-  void findAny(std::string_view chars, bool skipQuoted);
+  template <typename Stop>
+  void findAny(Stop stop, bool skipQuoted);
   bool find(std::string_view text, bool skipQuoted);
   bool skipDeclaration();
   bool readText(std::string_view tag, bool skipLeadingBlanks);
@@ -76,9 +80,11 @@ class Reader {
   std::string joined_;
 };
 
-// Moves to the first of chars at or after pos_ (the end when there is none);
-// with skipQuoted, what stands between double quotes is passed over.
-void Reader::findAny(std::string_view chars, bool skipQuoted) {
+// Moves to the first character at or after pos_ that stop takes (the end
+// when there is none); with skipQuoted, what stands between double quotes is
+// passed over.
+template <typename Stop>
+void Reader::findAny(Stop stop, bool skipQuoted) {
   while (more()) {
     if (skipQuoted && in_[pos_] == '"') {
       pos_ = in_.find('"', pos_ + 1);
@@ -87,7 +93,7 @@ void Reader::findAny(std::string_view chars, bool skipQuoted) {
         return;
       }
     }
-    if (chars.find(in_[pos_]) != std::string_view::npos) return;
+    if (stop(in_[pos_])) return;
     ++pos_;
   }
 }
@@ -123,7 +129,7 @@ bool Reader::skipDeclaration() {
   if (!(in_.size() - pos_ > 8 && at("!DOCTYPE"))) return false;
   pos_ += 8;
   while (more()) {
-    findAny(" \t\r\n[>", true);
+    findAny(endsDoctypeWord, true);
     if (!more()) return false;
     if (in_[pos_] == '[') {
       if (!find("]>", true)) return false;
@@ -233,10 +239,10 @@ Value Reader::read() {
 
     // A tag: its name, then anything (quoted texts whole) up to its '>'.
     const size_t nameStart = pos_;
-    findAny(" \r\n\t<>", false);
+    findAny(endsTagName, false);
     if (!more()) return {};
     std::string_view tag = in_.substr(nameStart, pos_ - nameStart);
-    if (in_[pos_] != '>') findAny("<>", true);
+    if (in_[pos_] != '>') findAny(endsTag, true);
     if (!more() || in_[pos_] != '>') return {};
     const bool empty = in_[pos_ - 1] == '/';
     if (empty) tag = tag.substr(0, std::min(tag.size(), pos_ - nameStart - 1));
