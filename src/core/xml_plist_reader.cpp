@@ -20,7 +20,7 @@ bool endsDoctypeWord(char c) { return isBlank(c) || c == '[' || c == '>'; }
 // each needs its own closing tag.
 enum class Open { Plist, Dictionary, Array };
 
-std::string_view nameOf(Open open) {
+std::string_view tagOf(Open open) {
   switch (open) {
     case Open::Plist: return "plist";
     case Open::Dictionary: return "dict";
@@ -31,7 +31,7 @@ std::string_view nameOf(Open open) {
 
 // A dictionary or array being filled, and the key it goes under in its
 // parent (when that is a dictionary).
-struct Frame {
+struct OpenContainer {
   bool isDictionary = false;
   std::string keyInParent;
   Dictionary entries;
@@ -45,7 +45,7 @@ struct TextPart {
   bool cdata = false;
 };
 
-Value finished(Frame& frame) {
+Value finished(OpenContainer& frame) {
   if (!frame.isDictionary) return Value(std::move(frame.items));
   // Keyed archives write an object reference as {CF$UID: n}.
   if (frame.entries.size() == 1 && frame.entries.begin()->first == "CF$UID") {
@@ -54,9 +54,9 @@ Value finished(Frame& frame) {
   return Value(std::move(frame.entries));
 }
 
-class Reader {
+class XmlReader {
  public:
-  explicit Reader(std::string_view in) : in_(in) {}
+  explicit XmlReader(std::string_view in) : in_(in) {}
 
   Value read();
 
@@ -84,7 +84,7 @@ class Reader {
 // when there is none); with skipQuoted, what stands between double quotes is
 // passed over.
 template <typename Stop>
-void Reader::findAny(Stop stop, bool skipQuoted) {
+void XmlReader::findAny(Stop stop, bool skipQuoted) {
   while (more()) {
     if (skipQuoted && in_[pos_] == '"') {
       pos_ = in_.find('"', pos_ + 1);
@@ -101,7 +101,7 @@ void Reader::findAny(Stop stop, bool skipQuoted) {
 // Moves to the first text at or after pos_, outside double quotes with
 // skipQuoted; false when there is none. Each byte is looked at a bounded
 // number of times, however many quotes come before the text.
-bool Reader::find(std::string_view text, bool skipQuoted) {
+bool XmlReader::find(std::string_view text, bool skipQuoted) {
   size_t match = in_.find(text, pos_);
   while (match != std::string_view::npos) {
     const size_t quote = skipQuoted ? in_.find('"', pos_) : std::string_view::npos;
@@ -119,7 +119,7 @@ bool Reader::find(std::string_view text, bool skipQuoted) {
 
 // A comment or a DOCTYPE (with or without an internal subset), pos_ on the
 // '!'; false for any other declaration or one that does not end.
-bool Reader::skipDeclaration() {
+bool XmlReader::skipDeclaration() {
   if (in_.size() - pos_ > 3 && at("!--")) {
     pos_ += 3;
     if (!find("-->", false)) return false;
@@ -148,7 +148,7 @@ bool Reader::skipDeclaration() {
 // The text of the element whose start tag ends at pos_, up to and past its
 // end tag, into parts_; false when it holds an element, an unfinished
 // comment or CDATA section, or ends in another tag or not at all.
-bool Reader::readText(std::string_view tag, bool skipLeadingBlanks) {
+bool XmlReader::readText(std::string_view tag, bool skipLeadingBlanks) {
   parts_.clear();
   if (skipLeadingBlanks) skipBlanks();
   for (;;) {
@@ -192,7 +192,7 @@ bool Reader::readText(std::string_view tag, bool skipLeadingBlanks) {
 }
 
 // The parts of the last text as they stand.
-std::string_view Reader::rawText() {
+std::string_view XmlReader::rawText() {
   if (parts_.size() == 1) return parts_[0].text;
   joined_.clear();
   for (const TextPart& part : parts_) joined_ += part.text;
@@ -201,7 +201,7 @@ std::string_view Reader::rawText() {
 
 // The parts of the last text with their character references replaced
 // (CDATA sections as they are); false for a reference the library refuses.
-bool Reader::unescapedText(std::string& out) {
+bool XmlReader::unescapedText(std::string& out) {
   for (const TextPart& part : parts_) {
     if (part.cdata) {
       out += part.text;
@@ -212,9 +212,9 @@ bool Reader::unescapedText(std::string& out) {
   return true;
 }
 
-Value Reader::read() {
+Value XmlReader::read() {
   std::vector<Open> path;
-  std::vector<Frame> frames;
+  std::vector<OpenContainer> frames;
   int openContainers = 0;
   bool hasRoot = false;
   // Whether anything stands in the innermost <plist> (an empty one is refused).
@@ -265,15 +265,15 @@ Value Reader::read() {
     plistHasContent = true;
 
     if (tag.starts_with('/')) {
-      if (path.empty() || tag.substr(1) != nameOf(path.back())) return {};
+      if (path.empty() || tag.substr(1) != tagOf(path.back())) return {};
       path.pop_back();
       --openContainers;
-      Frame frame = std::move(frames.back());
+      OpenContainer frame = std::move(frames.back());
       frames.pop_back();
       Value value = finished(frame);
       // The top value is complete: what follows is not looked at.
       if (frames.empty()) return value;
-      Frame& parent = frames.back();
+      OpenContainer& parent = frames.back();
       if (parent.isDictionary)
         parent.entries.set(std::move(frame.keyInParent), std::move(value));
       else
@@ -332,7 +332,7 @@ Value Reader::read() {
     const bool opens = isContainer && (frames.empty() || !empty);
     if (opens) {
       // An empty container at the top still takes the elements that follow.
-      Frame frame;
+      OpenContainer frame;
       frame.isDictionary = isDictionary;
       if (!frames.empty() && frames.back().isDictionary) frame.keyInParent = std::move(*key);
       frames.push_back(std::move(frame));
@@ -358,7 +358,7 @@ Value Reader::read() {
 Value readXmlPropertyList(std::string_view bytes) {
   // The library takes no list shorter than a binary one's header.
   if (bytes.size() < 8) return {};
-  return Reader(bytes).read();
+  return XmlReader(bytes).read();
 }
 
 }  // namespace corvane

@@ -4,8 +4,9 @@
 
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
+
+#include "core/text.h"
 
 namespace corvane {
 
@@ -13,24 +14,6 @@ namespace {
 
 // Seconds from 1970-01-01 to 2001-01-01, the property-list epoch.
 constexpr int64_t kPropertyListEpoch = 978307200;
-
-void appendUtf8(std::string& out, uint32_t code) {
-  if (code >= 0x10000) {
-    out += static_cast<char>(0xF0 | ((code >> 18) & 0x07));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code >= 0x800) {
-    out += static_cast<char>(0xE0 | ((code >> 12) & 0x0F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code >= 0x80) {
-    out += static_cast<char>(0xC0 | ((code >> 6) & 0x1F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(code);
-  }
-}
 
 // The character a reference's name (the text between '&' and ';') stands
 // for, written to out; false when the library refuses it.
@@ -56,7 +39,7 @@ bool appendReference(std::string& out, std::string_view name) {
   char* end = nullptr;
   const unsigned long long code = std::strtoull(digits.data(), &end, hex ? 16 : 10);
   if (code == 0 || code > 0x10FFFF || static_cast<size_t>(end - digits.data()) != name.size() - skip) return false;
-  appendUtf8(out, static_cast<uint32_t>(code));
+  appendUtf8(out, static_cast<char32_t>(code));
   return true;
 }
 
