@@ -153,10 +153,11 @@ void BM_SharedArraysRefused(benchmark::State& state) {
 }
 BENCHMARK(BM_SharedArraysRefused)->Arg(60)->Arg(120)->Arg(240)->Apply(repeated);
 
-// One dictionary of many keys, at sizes where a cost per key that grows with
-// the dictionary shows in the instructions and not only in the time: below
-// some 100,000 keys the library's XML reader, whose dictionary looks each new
-// key up in a fixed number of hash chains, still counts nearly linear.
+// One dictionary of many keys, up to the million a hostile file may hold, at
+// sizes where a cost per key that grows with the dictionary shows in the
+// instructions and not only in the time (the library's XML reader, whose
+// dictionary looks each new key up in a fixed number of hash chains, still
+// counted nearly linear below some 100,000 keys).
 void BM_XmlDictionaryRead(benchmark::State& state) {
   const size_t keys = static_cast<size_t>(state.range(0));
   const std::string xml = xmlDictionary(keys);
@@ -165,7 +166,7 @@ void BM_XmlDictionaryRead(benchmark::State& state) {
   if (read != keys) state.SkipWithError("not every key was read");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(xml.size()));
 }
-BENCHMARK(BM_XmlDictionaryRead)->Arg(100000)->Arg(200000)->Arg(400000)->Apply(repeated);
+BENCHMARK(BM_XmlDictionaryRead)->Arg(250000)->Arg(500000)->Arg(1000000)->Apply(repeated);
 
 // The accounts and their archive, made once per size: every repetition
 // would otherwise archive them again, and the library's binary writer takes

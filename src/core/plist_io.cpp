@@ -11,6 +11,7 @@
 #include "core/plist_depth.h"
 #include "core/plist_expansion.h"
 #include "core/utf8.h"
+#include "core/xml_plist_reader.h"
 
 namespace corvane {
 
@@ -193,6 +194,14 @@ plist_t toNode(const Value& value) {
 }  // namespace
 
 Value parsePropertyList(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return {};
+  // The library's XML reader looks each new key up among all the keys before
+  // it: a large dictionary took minutes.
+  if (!bytes.starts_with("bplist")) return readXmlPropertyList(bytes);
+  return parsePropertyListWithLibrary(bytes);
+}
+
+Value parsePropertyListWithLibrary(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return {};
   if (binaryPlistHasTextWithNul(bytes)) return {};
   // The library parses and frees recursively: a list nested deep enough

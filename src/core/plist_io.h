@@ -1,5 +1,5 @@
 #pragma once
-// Reading and writing property lists (XML and binary) through libplist.
+// Reading and writing property lists (XML and binary).
 
 #include <string>
 #include <string_view>
@@ -15,7 +15,13 @@ class Platform;
 // shared objects would expand past kPropertyListMaxValues values or refer to
 // each other in a loop, a key or string that holds a NUL) gives the absent
 // value; nothing escapes. Texts that are not UTF-8 are kept byte for byte.
+// XML is read by this program's own reader (core/xml_plist_reader.h), binary
+// by the library.
 Value parsePropertyList(std::string_view bytes);
+
+// The same, with XML read by the library too: what the program's XML reader
+// is compared against.
+Value parsePropertyListWithLibrary(std::string_view bytes);
 
 // The property list at a system path (resolved under the system root); absent
 // when the file is missing, unreadable or not a property list.

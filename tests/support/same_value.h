@@ -1,16 +1,25 @@
 #pragma once
-// Whether a value written and read again is the value that was written.
+// Whether two values are the same, as a value written and read again must be.
 // Dates may move by a microsecond: the property-list library cuts their
-// fraction when it reads them. A NaN real is the same NaN.
+// fraction when it reads them; one outside its 32-bit seconds is written as
+// the nearest it holds. A NaN real is the same NaN.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "core/plist_value.h"
 
-namespace corvane::fuzzing {
+namespace corvane::testing {
+
+inline double writtenDate(double seconds) {
+  return std::clamp(seconds, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                    static_cast<double>(std::numeric_limits<int32_t>::max()));
+}
 
 inline bool sameValue(const Value& a, const Value& b) {
-  if (a.date() && b.date()) return std::fabs(a.date()->seconds - b.date()->seconds) <= 2e-6;
+  if (a.date() && b.date()) return std::fabs(writtenDate(a.date()->seconds) - writtenDate(b.date()->seconds)) <= 2e-6;
   if (a.real() && b.real() && std::isnan(*a.real())) return std::isnan(*b.real());
   if (a.dictionary() && b.dictionary()) {
     if (a.dictionary()->size() != b.dictionary()->size()) return false;
@@ -29,4 +38,4 @@ inline bool sameValue(const Value& a, const Value& b) {
   return a == b;
 }
 
-}  // namespace corvane::fuzzing
+}  // namespace corvane::testing
