@@ -9,6 +9,7 @@
 #include "core/plist_io.h"
 #include "core/text.h"
 #include "repair/network_repair.h"
+#include "repair/privileged_step.h"
 #include "repair/store_backup.h"
 #include "repair/store_changes.h"
 
@@ -44,9 +45,12 @@ int listBackupsMode(Platform& platform) {
 
 int pruneMode(Platform& platform, long long keep) {
   SystemAuthorizer authorizer(platform);
-  if (!authorizer.obtainRights()) return failRepair("administrator rights were not granted");
-  const StepResult pruned = pruneBackups(platform, authorizer, static_cast<size_t>(keep));
-  authorizer.releaseRights();
+  StepResult pruned;
+  {
+    const HeldRights rights(authorizer);
+    if (!rights.granted()) return failRepair("administrator rights were not granted");
+    pruned = pruneBackups(platform, authorizer, static_cast<size_t>(keep));
+  }
   if (!pruned.ok()) return failRepair(pruned.failure);
   std::cout << "kept the newest " << keep << " backups and the oldest\n";
   return 0;
