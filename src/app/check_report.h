@@ -84,7 +84,7 @@ nlohmann::ordered_json reportRows(const std::map<Row, ReportRow>& rows, const Co
 nlohmann::ordered_json offerJson(const ReportOffer& offer);
 
 // The whole report: the top-level fields, the title, the rows and the offers.
-// Callers add "events", "timings" and "details" where they have them.
+// assembleReport (app/report_assembly.h) adds the parts a front end has.
 nlohmann::ordered_json checkReport(const ReportSource& source, const std::string& title,
                                    const std::map<Row, ReportRow>& rows, const std::vector<ReportOffer>& offers,
                                    const Corvane& controller, const Platform& platform,

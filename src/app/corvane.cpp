@@ -355,8 +355,6 @@ void Corvane::didFailWithError() {
   AddTrackingContrl(true);
 }
 
-void Corvane::TimeOut() { lineCheck_.timeOut(); }
-
 // ---- waiting for tools --------------------------------------------------------
 
 void Corvane::beginToolWatch(Row row) {

@@ -76,7 +76,6 @@ class Corvane {
   void OnCheckURL();
   void downloadDidFinish();
   void didFailWithError();
-  void TimeOut();
   bool lineCheckRunning() const { return lineCheck_.running(); }
   const LineFailure& lineFailure() const { return lineCheck_.failure(); }
   // The capture the controller reads (its line is the recorded one); nullptr

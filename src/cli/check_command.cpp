@@ -1,5 +1,4 @@
-// corvane-cli check: the check sequence of the start button (or the line
-// check alone), headless.
+#include "cli/check_command.h"
 
 #include <unistd.h>
 
@@ -9,11 +8,11 @@
 #include "app/check_report.h"
 #include "app/corvane.h"
 #include "app/event_queue.h"
+#include "app/report_assembly.h"
 #include "app/system_readers.h"
 #include "cli/check_timings.h"
 #include "cli/check_view.h"
 #include "cli/cli_context.h"
-#include "cli/commands.h"
 #include "core/display_width.h"
 #include "core/localized_strings.h"
 #include "core/os_version.h"
@@ -21,16 +20,6 @@
 
 namespace corvane::cli {
 namespace {
-
-struct CheckOptions {
-  SystemOptions system;
-  std::string lang;
-  bool json = false;
-  std::string repair = "ask";
-  bool details = false;
-  bool lineOnly = false;
-  bool timings = false;
-};
 
 RepairAnswer repairAnswer(const std::string& text) {
   if (text == "yes") return RepairAnswer::Yes;
@@ -100,14 +89,12 @@ int runCheck(const CheckOptions& options) {
     source.bundle = bundle.folder();
     source.language = language;
     source.time = platform->now();
-    nlohmann::ordered_json report =
-        checkReport(source, view.title(), view.rows(), view.offers(), corvane, *platform, strings);
-    if (capture) report["capture"] = *capture;
-    report["events"] = reportEvents(view.events(), strings.text("notFound"));
-    if (options.timings) report["timings"] = timings.json();
-    if (options.details) report["details"] = detailsJson(corvane, strings);
-    replacePlaceholders(report, strings.text("notFound"));
-    printJson(report);
+    ReportAdditions additions;
+    additions.capture = capture;
+    additions.events = view.events();
+    if (options.timings) additions.timings = timings.json();
+    additions.details = options.details;
+    printJson(assembleReport(source, view.title(), view.rows(), view.offers(), corvane, *platform, strings, additions));
   } else {
     view.printSummary(std::cout);
     if (options.timings) std::cout << '\n' << timings.text();
@@ -123,26 +110,27 @@ int runCheck(const CheckOptions& options) {
 
 }  // namespace
 
-void addCheckCommands(CLI::App& app, int& exitStatus) {
-  auto options = std::make_shared<CheckOptions>();
-  CLI::App* check = app.add_subcommand("check", "Run the check sequence of the start button on a system");
-  addRootOption(*check, options->system);
-  addHomeOption(*check, options->system);
-  addBundleOption(*check, options->system);
-  addVerboseOption(*check, options->system);
-  check->add_option("--lang", options->lang, "Language of the texts: en, ja or C (the keys); default from the locale")
-      ->check(CLI::IsMember({"en", "ja", "C"}));
-  check->add_flag("--json", options->json, "Print one JSON report at the end");
-  check->add_flag("--no-pause", options->system.noPause, "Skip the one-second pauses between rows");
-  check->add_option("--repair", options->repair, "Answer to repair offers: ask (default), yes or no")
+CheckCommand::CheckCommand() : Command("check", "Run the check sequence of the start button on a system") {}
+
+void CheckCommand::addOptions(CLI::App& command) {
+  addRootOption(command, options_.system);
+  addHomeOption(command, options_.system);
+  addBundleOption(command, options_.system);
+  addVerboseOption(command, options_.system);
+  command.add_option("--lang", options_.lang, "Language of the texts: en, ja or C (the keys); default from the locale")
+      ->check(CLI::IsMember(std::vector<std::string>(kLanguages.begin(), kLanguages.end())));
+  command.add_flag("--json", options_.json, "Print one JSON report at the end");
+  command.add_flag("--no-pause", options_.system.noPause, "Skip the one-second pauses between rows");
+  command.add_option("--repair", options_.repair, "Answer to repair offers: ask (default), yes or no")
       ->check(CLI::IsMember({"ask", "yes", "no"}));
   CLI::Option* details =
-      check->add_flag("--details", options->details, "Also show the content of the four detail panels");
+      command.add_flag("--details", options_.details, "Also show the content of the four detail panels");
   // The line check alone reads nothing the panels show.
-  check->add_flag("--line-only", options->lineOnly, "Run the line check alone")->excludes(details);
-  check->add_flag("--timings", options->timings,
-                  "Also report the time of the sequence, of each row and of each tool run (\"timings\" in JSON)");
-  check->callback([options, &exitStatus] { exitStatus = runCheck(*options); });
+  command.add_flag("--line-only", options_.lineOnly, "Run the line check alone")->excludes(details);
+  command.add_flag("--timings", options_.timings,
+                   "Also report the time of the sequence, of each row and of each tool run (\"timings\" in JSON)");
 }
+
+int CheckCommand::run() { return runCheck(options_); }
 
 }  // namespace corvane::cli

@@ -79,14 +79,6 @@ void printJson(const nlohmann::ordered_json& json) {
   std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
-CLI::App* inspectCommand(CLI::App& app) {
-  auto existing = app.get_subcommands([](const CLI::App* command) { return command->get_name() == "inspect"; });
-  if (!existing.empty()) return existing.front();
-  CLI::App* inspect = app.add_subcommand("inspect", "Show what the system's settings and tools report");
-  inspect->require_subcommand(1);
-  return inspect;
-}
-
 std::string notAMacMessage(const Platform& platform) {
   if (isMacSystem(platform)) return "";
   const std::string root = platform.rootIsSystem() ? "/" : rootDisplayName(platform.root());

@@ -63,7 +63,4 @@ std::optional<nlohmann::ordered_json> captureJson(const Platform& platform);
 // output.
 void printJson(const nlohmann::ordered_json& json);
 
-// The shared "inspect" parent command: the existing one, or a new one.
-CLI::App* inspectCommand(CLI::App& app);
-
 }  // namespace corvane::cli

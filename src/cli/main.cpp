@@ -6,9 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_context.h"
-#include "cli/commands.h"
+#include "cli/check_command.h"
+#include "cli/command.h"
+#include "cli/inspect_browsers_command.h"
+#include "cli/inspect_hardware_command.h"
+#include "cli/inspect_mail_command.h"
+#include "cli/inspect_network_command.h"
+#include "cli/inspect_system_command.h"
+#include "cli/inspect_tcpip_command.h"
 #include "cli/output_check.h"
+#include "cli/provider_encode_command.h"
+#include "cli/provider_lines_command.h"
+#include "cli/provider_show_command.h"
+#include "cli/repair_command.h"
 #include "core/display_width.h"
 #include "core/platform_signals.h"
 #include "core/private_folders.h"
@@ -79,12 +89,21 @@ int run(int argc, char** argv) {
   app.footer(kExitStatuses);
   app.set_version_flag("--version", std::string("corvane-cli ") + CORVANE_VERSION, "Print the version and exit");
   app.require_subcommand(1);
-  int exitStatus = 0;
-  corvane::cli::addProviderCommands(app, exitStatus);
-  corvane::cli::addInspectNetworkCommands(app, exitStatus);
-  corvane::cli::addInspectInventoryCommands(app, exitStatus);
-  corvane::cli::addRepairCommands(app, exitStatus);
-  corvane::cli::addCheckCommands(app, exitStatus);
+  using namespace corvane::cli;
+  CommandSet commands;
+  CLI::App& provider = CommandSet::group(app, "provider", "Read and write provider files");
+  commands.add<ProviderShowCommand>(provider);
+  commands.add<ProviderLinesCommand>(provider);
+  commands.add<ProviderEncodeCommand>(provider);
+  CLI::App& inspect = CommandSet::group(app, "inspect", "Show what the system's settings and tools report");
+  commands.add<InspectNetworkCommand>(inspect);
+  commands.add<InspectTcpipCommand>(inspect);
+  commands.add<InspectSystemCommand>(inspect);
+  commands.add<InspectHardwareCommand>(inspect);
+  commands.add<InspectBrowsersCommand>(inspect);
+  commands.add<InspectMailCommand>(inspect);
+  commands.add<RepairCommand>(app);
+  commands.add<CheckCommand>(app);
   app.add_subcommand("help", "Show the help of the program or of a command: help [COMMAND...]");
 
   if (argc >= 2 && std::string(argv[1]) == "help")
@@ -108,7 +127,7 @@ int run(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return usageError(e.what());
   }
-  return exitStatus;
+  return commands.exitStatus();
 }
 
 }  // namespace

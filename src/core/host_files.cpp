@@ -21,6 +21,7 @@
 #include "core/beneath_root.h"
 
 #include "core/platform_signals.h"
+#include "core/text.h"
 
 extern char** environ;
 
@@ -38,17 +39,6 @@ bool fail(std::string* why, const std::string& what, const std::string& path, in
 bool fail(std::string* why, const std::string& what, const std::string& path, const std::error_code& error) {
   if (why) *why = what + " " + path + ": " + error.message();
   return false;
-}
-
-std::string folderOf(const std::string& hostPath) {
-  const size_t slash = hostPath.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : hostPath.substr(0, slash);
-}
-
-std::string nameOf(const std::string& hostPath) {
-  const size_t slash = hostPath.rfind('/');
-  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -171,10 +161,10 @@ bool copyTreeBelow(int from, int to, const std::string& name, int depth) {
 }  // namespace
 
 bool writeHostFileAtomically(const std::string& hostPath, std::string_view bytes, unsigned mode, std::string* why) {
-  const std::string folder = folderOf(hostPath);
+  const std::string folder = folderOfPath(hostPath);
   const UniqueFd folderFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folderFd) return fail(why, "cannot create a file in", folder);
-  return writeFileAtomicallyAt(folderFd.get(), nameOf(hostPath), bytes, mode, hostPath, why);
+  return writeFileAtomicallyAt(folderFd.get(), lastPathComponent(hostPath), bytes, mode, hostPath, why);
 }
 
 bool writeFileAtomicallyAt(int folder, const std::string& name, std::string_view bytes, unsigned mode,
@@ -187,7 +177,7 @@ bool writeFileAtomicallyAt(int folder, const std::string& name, std::string_view
     fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return fail(why, "cannot create a file in", folderOf(shownPath));
+  if (fd < 0) return fail(why, "cannot create a file in", folderOfPath(shownPath));
   // The mode must not depend on the umask.
   if (!writeAll(fd, bytes) || ::fchmod(fd, static_cast<mode_t>(mode)) != 0 || ::fsync(fd) != 0) {
     const int error = errno;
@@ -220,10 +210,10 @@ bool removeHostFile(const std::string& hostPath) { return ::unlink(hostPath.c_st
 bool removeHostFolder(const std::string& hostPath) { return ::rmdir(hostPath.c_str()) == 0; }
 
 bool removeHostTree(const std::string& hostPath) {
-  const UniqueFd folder(::open(folderOf(hostPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd folder(::open(folderOfPath(hostPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct stat st {};
   if (!folder) return ::lstat(hostPath.c_str(), &st) != 0;
-  return removeTreeAt(folder.get(), nameOf(hostPath));
+  return removeTreeAt(folder.get(), lastPathComponent(hostPath));
 }
 
 bool removeTreeAt(int folder, const std::string& name) { return removeTreeBelow(folder, name, 0); }
@@ -238,9 +228,9 @@ bool makeHostFolders(const std::string& hostPath, std::string* why) {
 bool copyHostTree(const std::string& from, const std::string& to, std::string* why) {
   const UniqueFd source(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!source) return fail(why, "cannot copy", from);
-  const UniqueFd target(::open(folderOf(to).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd target(::open(folderOfPath(to).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!target) return fail(why, "cannot copy " + from + " to", to);
-  return copyTreeAt(source.get(), target.get(), nameOf(to), to, why);
+  return copyTreeAt(source.get(), target.get(), lastPathComponent(to), to, why);
 }
 
 bool copyTreeAt(int from, int to, const std::string& name, const std::string& shownPath, std::string* why) {

@@ -4,6 +4,8 @@
 // in UTF-8 or UTF-16 (with a byte-order mark). Every user-visible text is
 // looked up here by key; a key the table lacks is shown as it stands.
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,6 +42,14 @@ class LocalizedStrings {
 // Parses the bytes of a strings file into key -> value (UTF-8). nullopt when
 // the file is malformed; a later duplicate key replaces an earlier one.
 std::optional<std::map<std::string, std::string>> parseStringsFile(std::string_view bytes);
+
+// The languages the texts come in: English, Japanese, and "C", the keys
+// themselves. The command line's and the window's --lang take these.
+inline constexpr std::array<std::string_view, 3> kLanguages = {"en", "ja", "C"};
+
+inline bool isKnownLanguage(std::string_view language) {
+  return std::ranges::find(kLanguages, language) != kLanguages.end();
+}
 
 // "ja" when the user's locale (LC_ALL, then LC_MESSAGES, then LANG, the
 // first one set and not empty) starts with "ja", else "en".

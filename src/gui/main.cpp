@@ -12,6 +12,7 @@
 #include "core/capture_archive.h"
 #include "core/capture_platform.h"
 #include "core/display_width.h"
+#include "core/localized_strings.h"
 #include "core/platform_signals.h"
 #include "core/private_folders.h"
 #include "gui/front_door.h"
@@ -113,7 +114,7 @@ int run(int argc, char** argv, const corvane::SignalWatch& watch) {
     std::cerr << "corvane: --bundle: no such folder: " << options.bundle << '\n';
     return 2;
   }
-  if (!options.lang.empty() && options.lang != "en" && options.lang != "ja" && options.lang != "C") {
+  if (!options.lang.empty() && !corvane::isKnownLanguage(options.lang)) {
     std::cerr << "corvane: --lang must be en, ja or C\n";
     return 2;
   }

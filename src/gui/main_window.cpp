@@ -20,6 +20,7 @@
 #include <ctime>
 
 #include "app/corvane.h"
+#include "app/report_assembly.h"
 #include "core/os_version.h"
 #include "gui/hardware_panel.h"
 #include "gui/help_file.h"
@@ -41,6 +42,9 @@ QFrame#rowsCard { background: rgba(255, 255, 255, 236); border: 1px solid #CFDCE
 QFrame#rowsCard QLabel { background: transparent; }
 QFrame#rowsCard QFrame[frameShape="4"] { color: #E3EBF3; background: transparent; }
 )";
+
+// The tag an ImageButton carries for a button (0 is a disarmed one).
+int tagOf(Button which) { return static_cast<int>(which); }
 
 // The key of a row's label text.
 const char* rowLabelKey(Row row) {
@@ -130,13 +134,19 @@ void MainWindow::styleRows() {
 }
 
 void MainWindow::setUpButtons() {
-  buttons_ = {{1, ui_->start},    {2, ui_->k_start}, {3, ui_->help},      {4, ui_->end},
-              {5, ui_->t_system}, {6, ui_->t_tcpip}, {7, ui_->t_network}, {8, ui_->t_mail}};
-  for (auto& [tag, button] : buttons_) {
+  buttons_ = {{Button::Start, ui_->start},
+              {Button::LineCheck, ui_->k_start},
+              {Button::Help, ui_->help},
+              {Button::Quit, ui_->end},
+              {Button::SystemDetail, ui_->t_system},
+              {Button::TcpipDetail, ui_->t_tcpip},
+              {Button::NetworkDetail, ui_->t_network},
+              {Button::MailDetail, ui_->t_mail}};
+  for (auto& [which, button] : buttons_) {
     button->setResources(resources_.bundle, resources_.strings);
     // The detail buttons show the layout's state, their idle image, until
     // the first sequence arms them.
-    if (tag >= static_cast<int>(Button::SystemDetail)) button->trackingTag(tag);
+    if (which >= Button::SystemDetail) button->trackingTag(tagOf(which));
   }
 }
 
@@ -170,12 +180,15 @@ void MainWindow::addReportButtons() {
 // to right, then the report buttons. Names and descriptions for screen
 // readers.
 void MainWindow::setUpKeyboardAndScreenReaders() {
-  const int tabOrder[] = {5, 7, 6, 8, 1, 2, 3, 4};
+  const Button tabOrder[] = {Button::SystemDetail, Button::NetworkDetail, Button::TcpipDetail, Button::MailDetail,
+                             Button::Start,        Button::LineCheck,     Button::Help,        Button::Quit};
   QWidget* previous = nullptr;
-  for (int tag : tabOrder) {
-    ImageButton* b = button(tag);
-    b->setAccessibleName(resources_.text("button" + std::to_string(tag)));
-    b->setAccessibleDescription(resources_.text("button" + std::to_string(tag) + "Description"));
+  for (Button which : tabOrder) {
+    ImageButton* b = button(which);
+    // The texts are keyed by the button's tag: "button5", "button5Description".
+    const std::string key = "button" + std::to_string(tagOf(which));
+    b->setAccessibleName(resources_.text(key));
+    b->setAccessibleDescription(resources_.text(key + "Description"));
     if (previous != nullptr) setTabOrder(previous, b);
     previous = b;
   }
@@ -199,11 +212,10 @@ nlohmann::ordered_json MainWindow::report() const {
   source.language = resources_.language;
   source.time = platform_.now();
   if (controller_ == nullptr) return nlohmann::ordered_json::object();
-  nlohmann::ordered_json report = checkReport(source, windowTitle().toStdString(), reportRows_, offers_, *controller_,
-                                              platform_, resources_.strings);
-  report["details"] = detailsJson(*controller_, resources_.strings);
-  replacePlaceholders(report, resources_.strings.text("notFound"));
-  return report;
+  ReportAdditions additions;
+  additions.details = true;
+  return assembleReport(source, windowTitle().toStdString(), reportRows_, offers_, *controller_, platform_,
+                        resources_.strings, additions);
 }
 
 bool MainWindow::saveReport(const QString& jsonPath) const {
@@ -268,8 +280,8 @@ MainWindow::RowWidgets MainWindow::rowWidgets(Row row) const {
   return {nullptr, nullptr, nullptr};
 }
 
-ImageButton* MainWindow::button(int tag) const {
-  auto found = buttons_.find(tag);
+ImageButton* MainWindow::button(Button which) const {
+  auto found = buttons_.find(which);
   return found == buttons_.end() ? nullptr : found->second;
 }
 
@@ -357,8 +369,8 @@ void MainWindow::runMailPanel(const Value& accounts) {
 
 void MainWindow::armButtons(const std::vector<Button>& buttons, bool enabled) {
   for (Button armed : buttons) {
-    const int tag = static_cast<int>(armed);
-    ImageButton* b = button(tag);
+    const int tag = tagOf(armed);
+    ImageButton* b = button(armed);
     if (b == nullptr) continue;
     if (enabled) {
       b->setup([this](int t) { onButton(t); }, tag);

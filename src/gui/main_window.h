@@ -65,15 +65,16 @@ class MainWindow : public QWidget, public CorvaneView {
   void quit() override;
   void keepResponsive() override;
 
-  // The widgets of a row, and the button with a tag (1 to 8), for tests and
-  // scripts.
+  // The widgets of a row, and a button (also by its tag, 1 to 8), for tests
+  // and scripts; null for a tag that names no button.
   struct RowWidgets {
     QLabel* image;
     QLabel* text;
     QLabel* code;
   };
   RowWidgets rowWidgets(Row row) const;
-  ImageButton* button(int tag) const;
+  ImageButton* button(Button which) const;
+  ImageButton* button(int tag) const { return button(static_cast<Button>(tag)); }
   NetworkErrPanel* repairPanel() const { return repairPanel_; }
   NetworkPanel* networkPanel() const { return networkPanel_; }
   TCPIPPanel* tcpipPanel() const { return tcpipPanel_; }
@@ -136,7 +137,7 @@ class MainWindow : public QWidget, public CorvaneView {
   Platform& platform_;
   std::unique_ptr<Ui::MainWindow> ui_;
   QLabel* background_ = nullptr;
-  std::map<int, ImageButton*> buttons_;
+  std::map<Button, ImageButton*> buttons_;
   Corvane* controller_ = nullptr;
   NetworkErrPanel* repairPanel_ = nullptr;
   NetworkPanel* networkPanel_ = nullptr;

@@ -14,6 +14,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <iostream>
+#include <iterator>
+#include <utility>
 
 #include "gui/corvane_app.h"
 #include "gui/help_window.h"
@@ -24,7 +26,16 @@
 namespace corvane {
 namespace {
 constexpr int kSettleMs = 350;
-}
+
+// The detail buttons in the order their panels are pictured, with the
+// picture each panel gives.
+constexpr std::pair<Button, const char*> kDetailPictures[] = {
+    {Button::SystemDetail, "hardware-panel"},
+    {Button::TcpipDetail, "tcpip-panel"},
+    {Button::NetworkDetail, "network-panel"},
+    {Button::MailDetail, "mail-panel"},
+};
+}  // namespace
 
 QByteArray windowRowsJson(CorvaneApp& app) {
   QJsonObject rows;
@@ -57,7 +68,7 @@ ScreenshotScript::ScreenshotScript(CorvaneApp& app, QString folder) : app_(app),
 void ScreenshotScript::begin() {
   QTimer::singleShot(kSettleMs, this, [this] {
     save(&app_.window(), "main-window-start");
-    clickWidget(app_.window().button(1));
+    clickWidget(app_.window().button(Button::Start));
     afterRun();
   });
 }
@@ -115,12 +126,12 @@ void ScreenshotScript::saveReportPictures() {
   browser->show();
   // Keyboard focus on the main window: the network row's detail button.
   app_.window().activateWindow();
-  app_.window().button(7)->setFocus(Qt::TabFocusReason);
+  app_.window().button(Button::NetworkDetail)->setFocus(Qt::TabFocusReason);
   QTimer::singleShot(kSettleMs, this, [this, browser] {
     save(browser, "report-html");
     browser->close();
     app_.window().activateWindow();
-    app_.window().button(7)->setFocus(Qt::TabFocusReason);
+    app_.window().button(Button::NetworkDetail)->setFocus(Qt::TabFocusReason);
     QTimer::singleShot(kSettleMs, this, [this] {
       save(&app_.window(), "main-window-focus");
       saveReportDialog();
@@ -140,14 +151,14 @@ void ScreenshotScript::saveReportDialog() {
       save(dialog, "save-report-dialog");
       dialog->reject();
     }
-    QTimer::singleShot(kSettleMs, this, [this] { openDetails(5); });
+    QTimer::singleShot(kSettleMs, this, [this] { openDetails(0); });
   });
   clickWidget(app_.window().saveReportButton());
 }
 
-void ScreenshotScript::openDetails(int tag) {
-  if (tag > 8) {
-    clickWidget(app_.window().button(3));
+void ScreenshotScript::openDetails(size_t next) {
+  if (next == std::size(kDetailPictures)) {
+    clickWidget(app_.window().button(Button::Help));
     QTimer::singleShot(kSettleMs, this, [this] {
       save(app_.window().helpWindow(), "help-window");
       QCoreApplication::exit(ok_ ? 0 : 1);
@@ -155,9 +166,10 @@ void ScreenshotScript::openDetails(int tag) {
     return;
   }
   // The detail panels of the controller's kept lists, as the buttons open them.
-  saved_.erase(tag == 5 ? "hardware-panel" : tag == 6 ? "tcpip-panel" : tag == 7 ? "network-panel" : "mail-panel");
-  clickWidget(app_.window().button(tag));
-  QTimer::singleShot(kSettleMs, this, [this, tag] { openDetails(tag + 1); });
+  const auto& [detail, picture] = kDetailPictures[next];
+  saved_.erase(picture);
+  clickWidget(app_.window().button(detail));
+  QTimer::singleShot(kSettleMs, this, [this, next] { openDetails(next + 1); });
 }
 
 }  // namespace corvane

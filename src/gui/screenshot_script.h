@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstddef>
 #include <set>
 #include <string>
 
@@ -38,7 +39,9 @@ class ScreenshotScript : public QObject {
   void afterRun();
   void saveReportPictures();
   void saveReportDialog();
-  void openDetails(int tag);
+  // Opens the next of the detail panels pictured in turn (its picture is taken when
+  // it runs), then the next; after the last, the help window.
+  void openDetails(size_t next);
   bool save(QWidget* widget, const QString& name);
 
   CorvaneApp& app_;

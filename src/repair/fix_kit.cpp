@@ -95,9 +95,10 @@ KitOutcome writeFixKit(Platform& platform, ProviderDatas& settings, const std::s
   }
   values.setKey = outcome.setKey;
   const PrivateCopy& copy = setup.copy();
+  // The copy goes however the kit ends: the kit holds a store of its own.
+  const PrivateCopyRemoval removal(platform, copy);
   if (setup.unchanged()) {
     // Installing the same settings again would only restart the network.
-    removePrivateCopy(platform, copy);
     outcome.alreadyMatches = true;
     return outcome;
   }
@@ -107,13 +108,11 @@ KitOutcome writeFixKit(Platform& platform, ProviderDatas& settings, const std::s
   const MarkedSecrets marked = markSecretsForKit(setup.built(), manifest->secrets);
   const std::string kitStore = marked.ok() ? toXmlPropertyList(marked.store) : std::string();
   if (!marked.ok() || kitStore.empty() || !(parsePropertyList(kitStore) == marked.store)) {
-    removePrivateCopy(platform, copy);
     outcome.failure = marked.ok() ? "the kit's store cannot be written as a property list"
                                   : "the capture's secrets cannot be put back: " + marked.failure;
     return outcome;
   }
   if (!marked.placeholders.empty() && values.secretsFile.empty()) {
-    removePrivateCopy(platform, copy);
     outcome.failure = "the capture names no private file for the secrets its store holds";
     return outcome;
   }
@@ -125,7 +124,6 @@ KitOutcome writeFixKit(Platform& platform, ProviderDatas& settings, const std::s
                        platform.writeHostFile(kitFolder + "/apply.sh", applyScript(values), 0755) &&
                        platform.writeHostFile(kitFolder + "/undo.sh", undoScript(values), 0755) &&
                        platform.writeHostFile(kitFolder + "/README.txt", readme(values, outcome.changes), 0644);
-  removePrivateCopy(platform, copy);
   if (!written) outcome.failure = "the kit could not be written into " + kitFolder;
   return outcome;
 }

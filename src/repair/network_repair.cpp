@@ -17,6 +17,16 @@ std::string storeDestination(const Platform& platform) {
   return std::string(compOSVersion(platform, "10.3") >= 0 ? kStorePath : kOldStorePath);
 }
 
+namespace {
+
+// Installs the repaired copy over the store, with a backup kept first and
+// put back when the install fails; the rights are held until it ends.
+// Fills outcome's backup, failure, applied and warning.
+void installRepairedStore(Platform& platform, Authorizer& authorizer, const PrivateCopy& copy,
+                          const std::optional<std::string>& storeRead, RepairOutcome& outcome);
+
+}  // namespace
+
 RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas& settings) {
   RepairOutcome outcome;
   if (!settings.hasSettings()) {
@@ -37,13 +47,24 @@ RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas
     outcome.failure = setup.failure();
     return outcome;
   }
-  const PrivateCopy& copy = setup.copy();
-  if (setup.unchanged()) {
-    // Nothing to install: no rights asked, no backup, no tool run.
-    removePrivateCopy(platform, copy);
-    outcome.alreadyMatches = true;
-    return outcome;
+  {
+    // The copy goes however the install ends.
+    const PrivateCopyRemoval removal(platform, setup.copy());
+    if (setup.unchanged()) {
+      // Nothing to install: no rights asked, no backup, no tool run.
+      outcome.alreadyMatches = true;
+      return outcome;
+    }
+    installRepairedStore(platform, authorizer, setup.copy(), storeRead, outcome);
   }
+  if (outcome.applied) platform.pause(5);
+  return outcome;
+}
+
+namespace {
+
+void installRepairedStore(Platform& platform, Authorizer& authorizer, const PrivateCopy& copy,
+                          const std::optional<std::string>& storeRead, RepairOutcome& outcome) {
   const std::string destination = storeDestination(platform);
 
   // Every argument a privileged tool will get must fit before anything runs.
@@ -51,31 +72,26 @@ RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas
       std::string(kBackupFolder) + "/.corvane-" + backupFileName(lastPathComponent(destination), 0, LLONG_MAX) + ".new";
   if (!argumentsFit({copy.path, platform.hostPath(temporaryPathBeside(destination)), platform.hostPath(destination),
                      platform.hostPath(longestBackup), outcome.setKey})) {
-    removePrivateCopy(platform, copy);
     outcome.failure = "a path of the repair is longer than 4095 bytes";
-    return outcome;
+    return;
   }
 
-  if (!authorizer.obtainRights()) {
-    removePrivateCopy(platform, copy);
+  const HeldRights rights(authorizer);
+  if (!rights.granted()) {
     outcome.failure = "administrator rights were not granted";
-    return outcome;
+    return;
   }
 
   StepResult backup = backupStore(platform, authorizer, destination, platform.now());
   if (!backup.ok()) {
-    authorizer.releaseRights();
-    removePrivateCopy(platform, copy);
     outcome.failure = "the store was not changed: no copy of it could be kept: " + backup.failure;
-    return outcome;
+    return;
   }
   outcome.backup = backup.path;
   const std::optional<std::string> kept = backup.path.empty() ? std::nullopt : platform.readFile(backup.path);
   if (kept != storeRead || platform.readFile(destination) != storeRead) {
-    authorizer.releaseRights();
-    removePrivateCopy(platform, copy);
     outcome.failure = "the store was not changed: another program rewrote it while the repair was being prepared";
-    return outcome;
+    return;
   }
 
   StepResult install = ApplyConfiguration(platform, authorizer, copy.path, copy.bytes, outcome.setKey, &storeRead);
@@ -90,19 +106,15 @@ RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas
                                       : "; the previous store could not be put back (" + restore.failure +
                                             "), it is kept at " + backup.path;
     }
-    authorizer.releaseRights();
-    removePrivateCopy(platform, copy);
-    return outcome;
+    return;
   }
 
   const StepResult restart = getNetworkAgain(platform, authorizer);
-  authorizer.releaseRights();
-  removePrivateCopy(platform, copy);
-  platform.pause(5);
   outcome.applied = true;
   outcome.warning = restart.warning;
-  return outcome;
 }
+
+}  // namespace
 
 StepResult ApplyConfiguration(Platform& platform, Authorizer& authorizer, const std::string& copyPath,
                               const std::string& copyBytes, const std::string& setKey,
@@ -225,7 +237,8 @@ StepResult undoRepair(Platform& platform, Authorizer& authorizer, const UndoOpti
     result.failure = "the backup " + backup + " names a location longer than 4095 bytes; nothing was changed";
     return result;
   }
-  if (!authorizer.obtainRights()) {
+  const HeldRights rights(authorizer);
+  if (!rights.granted()) {
     result.failure = "administrator rights were not granted";
     return result;
   }
@@ -235,7 +248,6 @@ StepResult undoRepair(Platform& platform, Authorizer& authorizer, const UndoOpti
   const std::string store = storePathOfBackup(*parseBackupFileName(lastPathComponent(backup)));
   const StepResult kept = backupStore(platform, authorizer, store, platform.now(), true);
   if (!kept.ok()) {
-    authorizer.releaseRights();
     result.failure = "the store was not changed: no copy of it could be kept: " + kept.failure;
     return result;
   }
@@ -249,11 +261,9 @@ StepResult undoRepair(Platform& platform, Authorizer& authorizer, const UndoOpti
                             ? "; the store was put back as it was"
                             : "; the store could not be put back (" + back.failure + "), it is kept at " + kept.path;
     }
-    authorizer.releaseRights();
     return result;
   }
   result.warning = getNetworkAgain(platform, authorizer).warning;
-  authorizer.releaseRights();
   return result;
 }
 

@@ -29,4 +29,18 @@ PrivateCopy writePrivateCopy(Platform& platform, const std::string& fileName, co
 // Removes the copy (when still there) and its folder (when empty).
 void removePrivateCopy(Platform& platform, const PrivateCopy& copy);
 
+// Owns a written copy for a scope: removes it (removePrivateCopy) when the
+// scope ends, on every path out of it.
+class PrivateCopyRemoval {
+ public:
+  PrivateCopyRemoval(Platform& platform, const PrivateCopy& copy) : platform_(platform), copy_(copy) {}
+  ~PrivateCopyRemoval() { removePrivateCopy(platform_, copy_); }
+  PrivateCopyRemoval(const PrivateCopyRemoval&) = delete;
+  PrivateCopyRemoval& operator=(const PrivateCopyRemoval&) = delete;
+
+ private:
+  Platform& platform_;
+  const PrivateCopy& copy_;
+};
+
 }  // namespace corvane

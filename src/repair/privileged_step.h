@@ -23,6 +23,24 @@ struct StepResult {
   bool ok() const { return failure.empty(); }
 };
 
+// Administrator rights held for a scope: asked for when made, given up when
+// it ends (when they were granted), on every path out of the scope.
+class HeldRights {
+ public:
+  explicit HeldRights(Authorizer& authorizer) : authorizer_(authorizer), granted_(authorizer.obtainRights()) {}
+  ~HeldRights() {
+    if (granted_) authorizer_.releaseRights();
+  }
+  HeldRights(const HeldRights&) = delete;
+  HeldRights& operator=(const HeldRights&) = delete;
+
+  bool granted() const { return granted_; }
+
+ private:
+  Authorizer& authorizer_;
+  bool granted_;
+};
+
 // True when no argument is longer than kMaxArgumentBytes.
 bool argumentsFit(const std::vector<std::string>& args);
 

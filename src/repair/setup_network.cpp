@@ -46,7 +46,7 @@ std::vector<std::string> currentServiceIDs(const Platform& platform, const Value
   for (const auto& [reference, link] : *links) {
     const Value& target = link["__LINK__"];
     if (!target.isString()) {
-      platform.log("ERROR");
+      platform.log("the current location's service link " + reference + " has no __LINK__ path; skipped");
       continue;
     }
     ids.push_back(lastPathComponent(target.text()));

@@ -29,11 +29,6 @@ std::string freeToCopyTo(const Platform& platform, const std::string& target, bo
   return "something is in the way at " + target;
 }
 
-std::string folderOf(std::string_view systemPath) {
-  const size_t slash = systemPath.rfind('/');
-  return slash == std::string_view::npos || slash == 0 ? std::string("/") : std::string(systemPath.substr(0, slash));
-}
-
 }  // namespace
 
 std::string backupFileName(std::string_view storeFileName, std::time_t when, long long sequence, bool byUndo) {
@@ -68,7 +63,7 @@ std::string storePathOfBackup(const BackupName& name) {
 }
 
 std::string temporaryPathBeside(std::string_view systemPath) {
-  return folderOf(systemPath) + "/.corvane-" + lastPathComponent(systemPath) + ".new";
+  return folderOfPath(systemPath) + "/.corvane-" + lastPathComponent(systemPath) + ".new";
 }
 
 std::string newestBackup(const Platform& platform) {

@@ -231,7 +231,8 @@ TEST_F(CheckPortTest, SortsTheCurrentLocationsPortsByKind) {
   scan();
   EXPECT_EQ(names, (PortLists{{"Modem"}, {"En"}, {"FW"}, {"IR"}, {"BT"}, {"Air"}}));
   EXPECT_EQ(devices, (PortLists{{"modem"}, {"en0"}, {"fw0"}, {"irda"}, {"bt"}, {"en1"}}));
-  EXPECT_EQ(logged, Texts{"ERROR"});  // the link entry without __LINK__
+  // The link entry without __LINK__, named.
+  EXPECT_EQ(logged, Texts{"the current location's service link 9 has no __LINK__ path; skipped"});
   EXPECT_EQ(smoh, "");
 }
 
