@@ -93,7 +93,7 @@ RowCause rowCause(Row row, const ReportRow& state, const Corvane& controller, co
     case Row::Tcpip: {
       const Value& tcpips = controller.tcpips();
       if (tcpips.count() == 0) return said(strings, "noTcpipService");
-      const TcpipRecord record = TcpipRecord::fromList(tcpips[0]);
+      const TcpipRecord record = TcpipRecord::fromList(controller.judgedTcpipRecord());
       const std::string& method = record.method;
       if (!prvs.tcp || method != *prvs.tcp) return said(strings, "methodDiffers", {method, prvs.tcp.value_or("")});
       const std::string& server = record.dnsServerInUse;
@@ -144,7 +144,7 @@ Json rowFacts(Row row, const Corvane& controller, const Platform& platform) {
     case Row::Tcpip: {
       const Value& tcpips = controller.tcpips();
       const ProviderDatas& prvs = controller.prvs();
-      Json facts = tcpips.count() > 0 ? tcpipRecordJson(tcpips[0]) : Json::object();
+      Json facts = tcpips.count() > 0 ? tcpipRecordJson(controller.judgedTcpipRecord()) : Json::object();
       facts["prescribedMethod"] = prvs.tcp ? textOrNull(*prvs.tcp) : Json(nullptr);
       facts["prescribedDnsServer"] = prvs.routerip ? textOrNull(*prvs.routerip) : Json(nullptr);
       return facts;

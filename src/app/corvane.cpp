@@ -126,6 +126,7 @@ void Corvane::runSequence() {
   lineCheck_.retire();
   acceptedRepairs_ = 0;
   services_.platform.forgetUnansweredTools();
+  services_.readers.readToolsAfresh();
   AddTrackingContrl(false);
   clearAll();
   checkSystemRow();
@@ -158,18 +159,36 @@ void Corvane::checkHardwareRow() {
 
 bool Corvane::proxyListHasAutomatic() const { return osAtLeast(services_.platform, "10.3.2"); }
 
-const Value& Corvane::firstPortEntry() const {
+const Value& Corvane::judgedPortEntry() const {
   if (networks_.count() < 2) return Value::absent();  // no location entry at all
   const Value& current = networks_[0];
-  const Value* location = &networks_[networks_.count() - 1];
+  size_t index = networks_.count() - 1;
   for (size_t i = 1; i < networks_.count(); ++i) {
     if (networks_[i][0] == current) {
-      location = &networks_[i];
+      index = i;
       break;
     }
   }
-  const Value& first = (*location)[1][0];
-  return first.isArray() && first.count() > 0 ? first : Value::absent();
+  const Value& ports = networks_[index][1];
+  const Value* judged = &ports[0];
+  // The port of the service in use, when the service ids tell which it is.
+  if (!networkInUse_.empty() && index - 1 < networkIDs_.size()) {
+    const std::vector<std::string>& ids = networkIDs_[index - 1];
+    for (size_t j = 0; j < ids.size() && j < ports.count(); ++j)
+      if (ids[j] == networkInUse_) {
+        judged = &ports[j];
+        break;
+      }
+  }
+  return judged->isArray() && judged->count() > 0 ? *judged : Value::absent();
+}
+
+const Value& Corvane::judgedTcpipRecord() const {
+  if (tcpips_.count() == 0) return Value::absent();
+  if (!tcpipInUse_.empty())
+    for (size_t i = 0; i < tcpipIDs_.size() && i < tcpips_.count(); ++i)
+      if (tcpipIDs_[i] == tcpipInUse_) return tcpips_[i];
+  return tcpips_[0];
 }
 
 void Corvane::OnCheckNetwork() {
@@ -177,11 +196,14 @@ void Corvane::OnCheckNetwork() {
   clearCode(Row::Network);
   pause();
 
-  networks_ = services_.readers.getNetwork();
+  NetworkReading reading = services_.readers.getNetwork();
+  networks_ = std::move(reading.ports);
+  networkIDs_ = std::move(reading.serviceIDs);
+  networkInUse_ = std::move(reading.inUse);
   noteUnansweredTools(Row::Network);
   if (!networks_.isArray()) networks_ = Value(Value::Array{});
 
-  const Value& first = firstPortEntry();
+  const Value& first = judgedPortEntry();
   const std::string text = networkRowText(first, proxyListHasAutomatic(), services_.strings);
   if (first.isAbsent()) {
     // No port list, no location entry or a location without ports: nothing
@@ -220,7 +242,10 @@ void Corvane::OnCheckTCPIP() {
   clearCode(Row::Tcpip);
   pause();
 
-  tcpips_ = services_.readers.getTCPIP();
+  TcpipReading reading = services_.readers.getTCPIP();
+  tcpips_ = std::move(reading.records);
+  tcpipIDs_ = std::move(reading.serviceIDs);
+  tcpipInUse_ = std::move(reading.inUse);
   noteUnansweredTools(Row::Tcpip);
   if (!tcpips_.isArray()) tcpips_ = Value(Value::Array{});
   if (tcpips_.count() == 0) {
@@ -231,7 +256,7 @@ void Corvane::OnCheckTCPIP() {
     return;
   }
 
-  const TcpipRecord record = TcpipRecord::fromList(tcpips_[0]);
+  const TcpipRecord record = TcpipRecord::fromList(judgedTcpipRecord());
   const std::string& ip = record.address.address;
   const std::string& method = record.method;
   const std::string& server = record.dnsServerInUse;
@@ -425,7 +450,7 @@ void Corvane::tcpipDetail() {
   } else if (IsTcpipErr_ || IsIPv6Err_) {
     bool v4 = IsTcpipErr_;
     std::string label = l(v4 ? "setNetwork" : "setNetworkIPv6");
-    const TcpipRecord record = TcpipRecord::fromList(tcpips_[0]);
+    const TcpipRecord record = TcpipRecord::fromList(judgedTcpipRecord());
     std::string current = l(v4 ? record.method : record.ipv6Method);
     std::vector<std::string> pairs = {
         label, current, "", "", l("recommended"), "", label, l(v4 ? "DHCP" : "Automatic")};
@@ -440,7 +465,7 @@ void Corvane::networkDetail() {
   if (!flag_) acceptedRepairs_ = 0;  // the user's button
   if (IsNetworkErr_) {
     bool answer = false;
-    if (firstPortEntry().isAbsent()) {
+    if (judgedPortEntry().isAbsent()) {
       // No port to repair: the user is told, nothing is offered.
       AlertShow("networkNoMsg");
     } else {
@@ -508,6 +533,8 @@ void Corvane::repairNetwork(Button detail) {
     services_.view.setRowCode(Row::Line, "");
   }
   services_.view.showWaitPanel(false);
+  // The repaired system is read anew: its tools answer afresh.
+  services_.readers.readToolsAfresh();
   // Whether the user started this repair is decided by flag as it stood on
   // entry: the re-checks below may offer a repair again and change flag.
   bool userStarted = !flag_;

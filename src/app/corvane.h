@@ -96,6 +96,18 @@ class Corvane {
   const Value& hardwareProfile() const { return hardwareProfile_; }
   const Value& browsers() const { return browsers_; }
   const Value& tcpips() const { return tcpips_; }
+  // The service ids of the kept lists (see NetworkReading, TcpipReading) and
+  // the service in use each check found ("" when the tools showed none).
+  const std::vector<std::vector<std::string>>& networkServiceIDs() const { return networkIDs_; }
+  const std::vector<std::string>& tcpipServiceIDs() const { return tcpipIDs_; }
+  const std::string& networkServiceInUse() const { return networkInUse_; }
+  const std::string& tcpipServiceInUse() const { return tcpipInUse_; }
+  // The port entry the network check judges: the current location's port of
+  // the service in use, else its first port; absent when there is none.
+  const Value& judgedPortEntry() const;
+  // The TCP/IP record the TCP/IP check judges: that of the service in use,
+  // else the first; absent when the list is empty.
+  const Value& judgedTcpipRecord() const;
   const Value& mails() const { return mails_; }
   // The mail list's accounts (its last element), an empty list when it has none.
   Value mailAccounts() const;
@@ -121,8 +133,6 @@ class Corvane {
   void setCode(Row row, ResultCode code);
   void clearCode(Row row);
   void pause();
-  // The first port entry of the current location, or absent.
-  const Value& firstPortEntry() const;
 
   void runSequence();
   void checkSystemRow();
@@ -163,6 +173,10 @@ class Corvane {
   Value browsers_;
   Value networks_;
   Value tcpips_;
+  std::vector<std::vector<std::string>> networkIDs_;
+  std::vector<std::string> tcpipIDs_;
+  std::string networkInUse_;
+  std::string tcpipInUse_;
   Value mails_;
   Value proxy_;
   ProxyList proxies_;  // proxy_ under names

@@ -3,7 +3,6 @@
 #include "core/os_version.h"
 #include "core/plist_io.h"
 #include "core/text.h"
-#include "inspect/ps_output.h"
 
 namespace corvane {
 
@@ -65,6 +64,11 @@ Value getType(const Platform& /*platform*/, const Value& service) {
       {interface["UserDefinedName"].text(), interface["Type"].text(), interface["DeviceName"].text()});
 }
 
-std::string getServiceID(Platform& platform) { return pppServiceIDFromPs(platform.runTool("/bin/ps", {"-a"}).output); }
+std::string getServiceID(Platform& platform) {
+  ToolReadings readings;
+  return getServiceID(platform, readings);
+}
+
+std::string getServiceID(Platform& platform, ToolReadings& readings) { return pppServiceIDOf(platform, readings); }
 
 }  // namespace corvane

@@ -12,6 +12,7 @@
 
 #include "core/platform.h"
 #include "core/plist_value.h"
+#include "inspect/tool_readings.h"
 
 namespace corvane {
 
@@ -42,5 +43,7 @@ Value getType(const Platform& platform, const Value& service);
 // The service id that a running PPP daemon serves ("pppd serviceid ID" in
 // the output of "/bin/ps -a"), or "".
 std::string getServiceID(Platform& platform);
+// The same from a shared reading: ps runs only when the reading has none.
+std::string getServiceID(Platform& platform, ToolReadings& readings);
 
 }  // namespace corvane

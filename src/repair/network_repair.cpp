@@ -17,7 +17,7 @@ std::string storeDestination(const Platform& platform) {
   return std::string(compOSVersion(platform, "10.3") >= 0 ? kStorePath : kOldStorePath);
 }
 
-RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas& settings) {
+RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas& settings, ToolReadings* readings) {
   RepairOutcome outcome;
   if (!settings.hasSettings()) {
     outcome.failure = "the provider file is missing or holds no settings: there is nothing to repair against";
@@ -31,7 +31,7 @@ RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas
   // The store as the builder finds it; one that another program rewrites
   // before the install is not replaced by a copy built from the old one.
   const std::optional<std::string> storeRead = platform.readFile(storeDestination(platform));
-  SetupNetwork setup(platform);
+  SetupNetwork setup(platform, readings);
   outcome.setKey = setup.DoSetup(kRepairLocationName, settings);
   if (outcome.setKey == "-1") {
     outcome.failure = setup.failure();

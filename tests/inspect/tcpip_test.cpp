@@ -131,8 +131,9 @@ TEST(GetTCPIP, OneRecordPerActiveServiceOfTheCurrentLocation) {
   int ethcount = 0;
   EXPECT_EQ(getTCPIP(platform, &ethcount), expected);
   EXPECT_EQ(ethcount, 2);
-  // ps once per service id; the resolver only for services with an address.
-  EXPECT_EQ(platform.runsOf("/bin/ps"), 5u);
+  // Each tool once for the walk; the resolver only for services with an address.
+  EXPECT_EQ(platform.runsOf("/bin/ps"), 1u);
+  EXPECT_EQ(platform.runsOf("/sbin/ifconfig"), 1u);
   EXPECT_EQ(platform.runsOf("/usr/bin/nslookup"), 2u);
   EXPECT_EQ(platform.runsOf("/usr/bin/dig"), 0u);
 }
