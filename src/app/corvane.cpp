@@ -24,6 +24,9 @@ constexpr double kNameWaitedToolAfter = 3.0;
 
 bool isEmptyText(const std::optional<std::string>& text) { return !text || text->empty(); }
 
+// The only IPv4 method the repair sets.
+constexpr std::string_view kRepairedMethod = "DHCP";
+
 std::unique_ptr<HttpDownloader> recordedLineDownloader(const Platform& platform) {
   const CapturePlatform* capture = asCapture(platform);
   return capture ? std::make_unique<RecordedLineDownloader>(capture->lineRecording()) : nullptr;
@@ -84,9 +87,29 @@ void Corvane::showRow(Row row, RowImage image, const std::string& text) {
   services_.view.redraw();
 }
 
-void Corvane::setCode(Row row, ResultCode code) { services_.view.setRowCode(row, resultCodeText(code)); }
+void Corvane::setCode(Row row, ResultCode code) {
+  verdicts_[row].code = resultCodeText(code);
+  services_.view.setRowCode(row, resultCodeText(code));
+}
 
-void Corvane::clearCode(Row row) { services_.view.setRowCode(row, ""); }
+// A row without a code has no verdict yet: its check is starting again.
+void Corvane::clearCode(Row row) {
+  verdicts_.erase(row);
+  services_.view.setRowCode(row, "");
+}
+
+void Corvane::recordCause(Row row, RowVerdict cause) {
+  RowVerdict& verdict = verdicts_[row];
+  verdict.causeId = std::move(cause.causeId);
+  verdict.causeKey = std::move(cause.causeKey);
+  verdict.causeArgs = std::move(cause.causeArgs);
+}
+
+const RowVerdict& Corvane::verdict(Row row) const {
+  static const RowVerdict none;
+  auto found = verdicts_.find(row);
+  return found == verdicts_.end() ? none : found->second;
+}
 
 void Corvane::pause() { services_.view.pause(services_.timings.pauseSeconds); }
 
@@ -230,6 +253,10 @@ void Corvane::OnCheckNetwork() {
     }
   }
   displayText(Row::Network, RowImage::Err, text);
+  if (first.isAbsent())
+    recordCause(Row::Network, causeVerdict("noPort"));
+  else
+    recordCause(Row::Network, causeVerdict(IsProxyOK_ ? "noHardwareAddress" : "proxiesDiffer", {port_}));
   IsNetworkErr_ = true;
   flag_ = true;
   OnButton(Button::NetworkDetail);
@@ -253,6 +280,7 @@ void Corvane::OnCheckTCPIP() {
     IsTcpipErr_ = false;
     IsIPv6Err_ = false;
     setCode(Row::Tcpip, ResultCode::NoTcpipService);
+    recordCause(Row::Tcpip, causeVerdict("noTcpipService"));
     return;
   }
 
@@ -275,8 +303,21 @@ void Corvane::OnCheckTCPIP() {
   displayText(Row::Tcpip, RowImage::SysErr, text);
   if (methodOk) {
     setCode(Row::Tcpip, ResultCode::AddressOrDnsFault);
+    if (intValueOfText(ip) == 0)
+      recordCause(Row::Tcpip, causeVerdict("noAddress", {record.address.interfaceName}));
+    else if (intValueOfText(server) == 0)
+      recordCause(Row::Tcpip, causeVerdict("noDnsServer"));
+    else
+      recordCause(Row::Tcpip, causeVerdict("dnsServerNotRouter", {server, prvs_.routerip.value_or("")}));
+  } else if (*prvs_.tcp != kRepairedMethod) {
+    // The repair sets DHCP and nothing else: a method it cannot set is a
+    // fault for the user to put right, shown with the TCP/IP panel.
+    displayText(Row::Tcpip, RowImage::Err, text);
+    setCode(Row::Tcpip, ResultCode::MethodDiffers);
+    recordCause(Row::Tcpip, causeVerdict("methodNotRepairable", {method, *prvs_.tcp}));
   } else {
     displayText(Row::Tcpip, RowImage::Err, text);
+    recordCause(Row::Tcpip, causeVerdict("methodDiffers", {method, *prvs_.tcp}));
     flag_ = true;
     IsTcpipErr_ = true;
   }
@@ -311,6 +352,7 @@ void Corvane::OnCheckMail() {
   }
   // Mail without an account.
   displayText(Row::Mail, RowImage::Err, text);
+  recordCause(Row::Mail, causeVerdict("noMailAccount"));
   if (flag_)
     setCode(Row::Mail, ResultCode::NoMailAccount);
   else
@@ -328,6 +370,7 @@ void Corvane::OnCheckURL() {
   if (!URLOK_) {
     AlertShow("NoURLCheck");
     setCode(Row::Line, ResultCode::NoWebEngine);
+    recordCause(Row::Line, causeVerdict("noWebEngine"));
     AddTrackingContrl(true);
     return;
   }
@@ -337,6 +380,7 @@ void Corvane::OnCheckURL() {
     // theirs. The row is not run (check_report.cpp says why).
     displayText(Row::Line, RowImage::Before, "lineNotRecorded");
     clearCode(Row::Line);
+    recordCause(Row::Line, causeVerdict("lineNotRecorded"));
     AddTrackingContrl(true);
     return;
   }
@@ -376,6 +420,7 @@ void Corvane::downloadDidFinish() {
 void Corvane::didFailWithError() {
   showLineVerdict(RowImage::SysErr, "syserr");
   setCode(Row::Line, ResultCode::LineCheckFailed);
+  recordCause(Row::Line, lineFailureVerdict(lineCheck_.failure(), services_.strings));
   lineCheck_.end();
   AddTrackingContrl(true);
 }
@@ -452,10 +497,12 @@ void Corvane::tcpipDetail() {
     std::string label = l(v4 ? "setNetwork" : "setNetworkIPv6");
     const TcpipRecord record = TcpipRecord::fromList(judgedTcpipRecord());
     std::string current = l(v4 ? record.method : record.ipv6Method);
-    std::vector<std::string> pairs = {
-        label, current, "", "", l("recommended"), "", label, l(v4 ? "DHCP" : "Automatic")};
+    const std::string recommended = l(v4 ? "DHCP" : "Automatic");
+    std::vector<std::string> pairs = {label, current, "", "", l("recommended"), "", label, recommended};
     setCode(Row::Tcpip, ResultCode::MethodDiffers);
-    if (offerRepair(Row::Tcpip, v4 ? "DHCPErrMsg" : "IPv6ErrMsg", pairs)) repairNetwork(Button::TcpipDetail);
+    // An offer that would change nothing the user can see is no offer.
+    if (current != recommended && offerRepair(Row::Tcpip, v4 ? "DHCPErrMsg" : "IPv6ErrMsg", pairs))
+      repairNetwork(Button::TcpipDetail);
   }
   if (!flag_) services_.view.runTcpipPanel(tcpips_, networks_);
   flag_ = false;

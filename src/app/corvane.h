@@ -4,6 +4,7 @@
 // offers, and drives the line check. It talks to its window only through
 // CorvaneView, and everything it does runs on the thread of its RunLoop.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "app/line_check.h"
 #include "app/reader_records.h"
 #include "app/result_codes.h"
+#include "app/row_verdict.h"
 #include "core/bundle.h"
 #include "core/capture_platform.h"
 #include "core/http_download.h"
@@ -125,6 +127,10 @@ class Corvane {
   bool IsProxyOK() const { return IsProxyOK_; }
   bool URLOK() const { return URLOK_; }
 
+  // The verdict each row's check recorded as it judged (an empty one for a
+  // row without a fault or not yet checked).
+  const RowVerdict& verdict(Row row) const;
+
   // The hardware panel's rows for the mounted volumes.
   std::vector<VolumeRow> hardwarePanelRows() const;
 
@@ -132,6 +138,8 @@ class Corvane {
   std::string l(std::string_view key) const { return services_.strings.text(key); }
   void setCode(Row row, ResultCode code);
   void clearCode(Row row);
+  // Records why the row shows a fault (its code stays as set).
+  void recordCause(Row row, RowVerdict cause);
   void pause();
 
   void runSequence();
@@ -180,6 +188,7 @@ class Corvane {
   Value mails_;
   Value proxy_;
   ProxyList proxies_;  // proxy_ under names
+  std::map<Row, RowVerdict> verdicts_;
   std::string port_;
   std::string mac_;
   bool IsNetworkErr_ = false;
