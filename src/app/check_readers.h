@@ -30,6 +30,8 @@ class CheckReaders {
   // The OS text and the start-up disk text of the system row.
   virtual std::string getOS() = 0;
   virtual std::string getHDD() = 0;
+  // Why the system's version cannot be read ("" when it can).
+  virtual std::string systemVersionProblem() { return ""; }
   // The system profiler's items of a data type ("SPHardwareDataType").
   virtual Value getSystemProfile(std::string_view dataType) = 0;
   // The port list [current location, [location, [port entry...]]...], its

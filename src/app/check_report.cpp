@@ -259,9 +259,10 @@ Json networkPanelJson(const Value& networks, const LocalizedStrings& strings, bo
   return Json{{"current", textOrNull(networks[0])}, {"locations", locations}};
 }
 
-Json tcpipPanelJson(const Value& tcpips, const Value& networks, const LocalizedStrings& strings, PanelFields form) {
+Json tcpipPanelJson(const Value& tcpips, const Value& networks, const LocalizedStrings& strings, PanelFields form,
+                    const PanelServiceIDs& ids) {
   TcpipPanelModel panel;
-  panel.showPanel(tcpips, networks, strings);
+  panel.showPanel(tcpips, networks, strings, ids);
   Json ports = Json::array();
   for (size_t port = 0; panel.hasPorts() && port < panel.ports().size(); ++port) {
     panel.OnSelectPort(port);
@@ -303,7 +304,8 @@ Json mailPanelJson(const Value& accounts, const LocalizedStrings& strings, Panel
 Json detailsJson(const Corvane& controller, const LocalizedStrings& strings) {
   return Json{{"hardware", hardwarePanelJson(controller.hardwarePanelRows())},
               {"network", networkPanelJson(controller.networks(), strings, controller.proxyListHasAutomatic())},
-              {"tcpip", tcpipPanelJson(controller.tcpips(), controller.networks(), strings)},
+              {"tcpip", tcpipPanelJson(controller.tcpips(), controller.networks(), strings, PanelFields::Report,
+                                       controller.panelServiceIDs())},
               {"mail", mailPanelJson(controller.mailAccounts(), strings)}};
 }
 

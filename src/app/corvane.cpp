@@ -164,10 +164,17 @@ void Corvane::runSequence() {
 void Corvane::checkSystemRow() {
   displayText(Row::System, RowImage::Check, "check");
   pause();
+  verdicts_.erase(Row::System);
   os_ = services_.readers.getOS();
   hdd_ = services_.readers.getHDD();
+  const std::string problem = services_.readers.systemVersionProblem();
   noteUnansweredTools(Row::System);
-  displayText(Row::System, RowImage::Ok, formatText("%@\n%@ : %@", {os_, l("hdd"), hdd_}));
+  const std::string text = formatText("%@\n%@ : %@", {os_, l("hdd"), hdd_});
+  if (problem.empty()) return displayText(Row::System, RowImage::Ok, text);
+  // Without its version the system's files and tools cannot be chosen
+  // with certainty: said, never shown as OK.
+  displayText(Row::System, RowImage::SysErr, text);
+  recordCause(Row::System, causeVerdict("systemVersionUnreadable", {problem}));
 }
 
 void Corvane::checkHardwareRow() {
@@ -223,6 +230,7 @@ void Corvane::OnCheckNetwork() {
   networks_ = std::move(reading.ports);
   networkIDs_ = std::move(reading.serviceIDs);
   networkInUse_ = std::move(reading.inUse);
+  storeProblem_ = std::move(reading.storeProblem);
   noteUnansweredTools(Row::Network);
   if (!networks_.isArray()) networks_ = Value(Value::Array{});
 
@@ -253,7 +261,9 @@ void Corvane::OnCheckNetwork() {
     }
   }
   displayText(Row::Network, RowImage::Err, text);
-  if (first.isAbsent())
+  if (first.isAbsent() && !storeProblem_.empty())
+    recordCause(Row::Network, causeVerdict("storeUnreadable", {storeProblem_}));
+  else if (first.isAbsent())
     recordCause(Row::Network, causeVerdict("noPort"));
   else
     recordCause(Row::Network, causeVerdict(IsProxyOK_ ? "noHardwareAddress" : "proxiesDiffer", {port_}));
@@ -280,7 +290,8 @@ void Corvane::OnCheckTCPIP() {
     IsTcpipErr_ = false;
     IsIPv6Err_ = false;
     setCode(Row::Tcpip, ResultCode::NoTcpipService);
-    recordCause(Row::Tcpip, causeVerdict("noTcpipService"));
+    recordCause(Row::Tcpip, reading.storeProblem.empty() ? causeVerdict("noTcpipService")
+                                                         : causeVerdict("storeUnreadable", {reading.storeProblem}));
     return;
   }
 
@@ -504,7 +515,7 @@ void Corvane::tcpipDetail() {
     if (current != recommended && offerRepair(Row::Tcpip, v4 ? "DHCPErrMsg" : "IPv6ErrMsg", pairs))
       repairNetwork(Button::TcpipDetail);
   }
-  if (!flag_) services_.view.runTcpipPanel(tcpips_, networks_);
+  if (!flag_) services_.view.runTcpipPanel(tcpips_, networks_, panelServiceIDs());
   flag_ = false;
 }
 

@@ -102,6 +102,8 @@ class Corvane {
   // the service in use each check found ("" when the tools showed none).
   const std::vector<std::vector<std::string>>& networkServiceIDs() const { return networkIDs_; }
   const std::vector<std::string>& tcpipServiceIDs() const { return tcpipIDs_; }
+  // The ids that pair the TCP/IP panel's ports with their records.
+  PanelServiceIDs panelServiceIDs() const { return {tcpipIDs_, networkIDs_}; }
   const std::string& networkServiceInUse() const { return networkInUse_; }
   const std::string& tcpipServiceInUse() const { return tcpipInUse_; }
   // The port entry the network check judges: the current location's port of
@@ -184,6 +186,7 @@ class Corvane {
   std::vector<std::vector<std::string>> networkIDs_;
   std::vector<std::string> tcpipIDs_;
   std::string networkInUse_;
+  std::string storeProblem_;  // why the network check could not read the store
   std::string tcpipInUse_;
   Value mails_;
   Value proxy_;

@@ -25,6 +25,9 @@ class SystemReaders : public CheckReaders {
   std::string getHDD() override {
     return guarded("getHDD", [&] { return corvane::getHDD(platform_); });
   }
+  std::string systemVersionProblem() override {
+    return guarded("systemVersionProblem", [&] { return corvane::systemVersionProblem(platform_); });
+  }
   Value getSystemProfile(std::string_view dataType) override {
     return guarded("getSystemProfile", [&] { return corvane::getSystemProfile(platform_, dataType); });
   }

@@ -10,6 +10,7 @@
 #include "cli/json_value.h"
 #include "core/os_version.h"
 #include "inspect/get_network.h"
+#include "inspect/get_port.h"
 #include "inspect/tcpip.h"
 
 namespace corvane::cli {
@@ -35,6 +36,14 @@ void addListCommand(CLI::App& inspect, int& exitStatus, const char* name, const 
       return;
     }
     Value list = read(*platform);
+    // An empty list from a store that cannot be read is an error, not "no ports".
+    if (list.count() == 0) {
+      if (const std::string problem = storeProblem(*platform); !problem.empty()) {
+        printJson(nlohmann::ordered_json{{"error", "the network settings cannot be read: " + problem}});
+        exitStatus = 1;
+        return;
+      }
+    }
     printJson(options->raw ? toJson(list) : named(list, *platform));
     exitStatus = 0;
   });

@@ -20,8 +20,11 @@ constexpr std::string_view kOldInterfaceListPath = "/private/var/db/NetworkInter
 
 // The interface entries of the interface list file for the running OS.
 Value interfaceEntries(const Platform& platform) {
-  if (!osAtLeast(platform, "10.3")) return readPropertyList(platform, kOldInterfaceListPath);
+  const bool known = osVersionKnown(platform);
+  if (known && !osAtLeast(platform, "10.3")) return readPropertyList(platform, kOldInterfaceListPath);
   Value root = readPropertyList(platform, kInterfaceListPath);
+  // Without a known version the older layout is tried after the newer.
+  if (!known && !root["Interfaces"].isArray()) return readPropertyList(platform, kOldInterfaceListPath);
   return root["Interfaces"];
 }
 
@@ -140,6 +143,7 @@ NetworkReading readNetwork(Platform& platform, ToolReadings& readings) {
   NetworkReading reading;
   const Value store = loadStore(platform);
   reading.ports = portListOf(platform, store, &reading.serviceIDs);
+  if (store.isAbsent()) reading.storeProblem = storeProblem(platform);
   reading.inUse = serviceIDInUse(store, platform, readings);
   return reading;
 }

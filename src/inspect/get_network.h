@@ -26,6 +26,8 @@ struct NetworkReading {
   std::vector<std::vector<std::string>> serviceIDs;
   // The current location's service in use (port_in_use.h); "" for none.
   std::string inUse;
+  // Why the store could not be read (storeProblem); "" when it was.
+  std::string storeProblem;
 };
 
 // The port list, its service ids and the service in use, from one reading of

@@ -62,6 +62,7 @@ TcpipReading readTCPIP(Platform& platform, ToolReadings& readings, int* ethcount
   Value store = loadStore(platform);
   Value serviceIDs = getCurrentSet(store);
   if (ethcount) *ethcount = 0;
+  if (store.isAbsent()) reading.storeProblem = storeProblem(platform);
   if (serviceIDs.count() == 0 || serviceIDs[0].length() == 0) return reading;
 
   for (const Value& serviceID : *serviceIDs.array()) {

@@ -24,6 +24,8 @@ struct TcpipReading {
   std::vector<std::string> serviceIDs;
   // The current location's service in use (port_in_use.h); "" for none.
   std::string inUse;
+  // Why the store could not be read (storeProblem); "" when it was.
+  std::string storeProblem;
 };
 
 // The TCP/IP list from one reading of the store, ps and ifconfig running at

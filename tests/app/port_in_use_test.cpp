@@ -176,3 +176,96 @@ TEST_F(MacInUse, TheChecksJudgeThePortInUseAndTheRepairKeepsTheMacOnline) {
 
 }  // namespace
 }  // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+// A system whose version file or store is broken in one way.
+class BrokenSystemFiles : public AppTest {
+ protected:
+  void run(const std::function<void(MemoryCopiedSystem&)>& spoil) {
+    captured = std::make_unique<MemoryCopiedSystem>("net-10.12.6");
+    spoil(*captured);
+    platform = captured.get();
+    systemReaders = makeSystemReaders(*platform);
+    view = std::make_unique<RecordingView>(*platform, RepairAnswer::No);
+    corvane = std::make_unique<Corvane>(
+        CorvaneServices{*view, queue, *platform, *systemReaders, downloader, strings,
+                        Bundle(std::string(MemoryPlatform::kRoot) + "/Corvane.app"),
+                        CorvaneTimings{.pauseSeconds = 0, .requestTimeout = 0.5, .lineTimeout = 0.2}},
+        prvs);
+    corvane->awakeFromNib();
+    press(Button::Start);
+  }
+  std::unique_ptr<MemoryCopiedSystem> captured;
+  std::unique_ptr<CheckReaders> systemReaders;
+};
+
+const std::string kVersionFile = "/System/Library/CoreServices/SystemVersion.plist";
+
+TEST_F(BrokenSystemFiles, AnUnreadableVersionIsASystemFaultAndTheStoreIsStillRead) {
+  struct Case {
+    std::string what;
+    std::function<void(MemoryCopiedSystem&)> spoil;
+    std::string says;
+  } cases[] = {
+      {"missing", [](MemoryCopiedSystem& s) { s.remove(kVersionFile); }, "missing"},
+      {"random bytes", [](MemoryCopiedSystem& s) { s.put(kVersionFile, std::string("\x8f\x01\xfe\x00zz", 6)); },
+       "not a property list"},
+      {"a folder", [](MemoryCopiedSystem& s) { s.remove(kVersionFile), s.makeFolder(kVersionFile); }, "missing"},
+      {"no version in it",
+       [](MemoryCopiedSystem& s) {
+         s.put(kVersionFile,
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>ProductName</key><string>Mac OS X</string></dict></plist>\n");
+       },
+       "names no ProductVersion"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    run(c.spoil);
+    EXPECT_EQ(row(Row::System)["image"], "syserr");
+    EXPECT_EQ(corvane->verdict(Row::System).causeId, "systemVersionUnreadable");
+    EXPECT_NE(corvane->verdict(Row::System).sentence(programEnglish).find(c.says), std::string::npos)
+        << corvane->verdict(Row::System).sentence(programEnglish);
+    // The newer layout is read first: the store's Wi-Fi port is judged.
+    EXPECT_TRUE(row(Row::Network)["text"].get<std::string>().starts_with("port : Wi-Fi\n")) << row(Row::Network);
+  }
+}
+
+TEST_F(BrokenSystemFiles, AnUnreadableStoreIsSaidOnTheNetworkRow) {
+  struct Case {
+    std::string what;
+    std::function<void(MemoryCopiedSystem&)> spoil;
+    std::string says;
+  } cases[] = {
+      {"missing", [](MemoryCopiedSystem& s) { s.remove(kStore); }, "preferences.plist is missing"},
+      {"random bytes", [](MemoryCopiedSystem& s) { s.put(kStore, std::string("\x8f\x01\xfe\x00zz", 6)); },
+       "preferences.plist is not a property list"},
+      {"a folder", [](MemoryCopiedSystem& s) { s.remove(kStore), s.makeFolder(kStore); }, "is a folder"},
+      {"a link loop",
+       [](MemoryCopiedSystem& s) {
+         s.remove(kStore);
+         s.putLink(kStore, kStore + ".loop");
+         s.putLink(kStore + ".loop", kStore);
+       },
+       "in a loop"},
+      {"an array", [](MemoryCopiedSystem& s) { s.put(kStore, toXmlPropertyList(Value(Value::Array{}))); },
+       "holds no dictionary"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    run(c.spoil);
+    EXPECT_EQ(row(Row::Network)["image"], "err");
+    const RowVerdict& network = corvane->verdict(Row::Network);
+    EXPECT_EQ(network.causeId, "storeUnreadable");
+    const std::string sentence = network.sentence(programEnglish);
+    EXPECT_TRUE(sentence.starts_with("The network settings cannot be read")) << sentence;
+    EXPECT_NE(sentence.find(c.says), std::string::npos) << sentence;
+    EXPECT_EQ(corvane->verdict(Row::Tcpip).causeId, "storeUnreadable");
+    EXPECT_EQ(row(Row::System)["image"], "ok");
+  }
+}
+
+}  // namespace
+}  // namespace corvane::testing
