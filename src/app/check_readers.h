@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/plist_value.h"
+#include "inspect/get_network.h"
+#include "inspect/tcpip.h"
 #include "repair/repair_plan.h"
 
 namespace corvane {
@@ -28,12 +30,20 @@ class CheckReaders {
   // The OS text and the start-up disk text of the system row.
   virtual std::string getOS() = 0;
   virtual std::string getHDD() = 0;
+  // Why the system's version cannot be read ("" when it can).
+  virtual std::string systemVersionProblem() { return ""; }
   // The system profiler's items of a data type ("SPHardwareDataType").
   virtual Value getSystemProfile(std::string_view dataType) = 0;
-  // [current location, [location, [port entry...]]...]
-  virtual Value getNetwork() = 0;
-  // [[address record, method, DNS in use, [servers], [domains], IPv6 method]...]
-  virtual Value getTCPIP() = 0;
+  // The port list [current location, [location, [port entry...]]...], its
+  // service ids and the service in use.
+  virtual NetworkReading getNetwork() = 0;
+  // The TCP/IP list [[address record, method, DNS in use, [servers],
+  // [domains], IPv6 method]...], its service ids and the service in use.
+  virtual TcpipReading getTCPIP() = 0;
+  // The system may have changed (a new check sequence, a repair): the
+  // readers that follow run their tools again. Until then the readers of a
+  // sequence share one answer of each tool command.
+  virtual void readToolsAfresh() {}
   // Four version texts: Internet Explorer, Safari, Netscape, Firefox.
   virtual Value getBrowser() = 0;
   // [version, account count, first account name, [account...]]

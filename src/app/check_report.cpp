@@ -32,32 +32,6 @@ Json fieldValue(const std::string& text, PanelFields form) {
   return form == PanelFields::AsShown ? Json(text) : textOrNull(text);
 }
 
-// A cause whose sentence is the localized "cause.<id>" text with args.
-RowCause said(const LocalizedStrings& strings, std::string id, const std::vector<std::string>& args = {}) {
-  std::string sentence = formatText(strings.text("cause." + id), args);
-  return {std::move(id), std::move(sentence)};
-}
-
-// The line check's cause from its download's failure.
-RowCause lineCause(const LineFailure& failure, const LocalizedStrings& strings) {
-  const std::string address = failure.address.empty() ? strings.text("cause.testAddress") : failure.address;
-  switch (failure.failure) {
-    case DownloadFailure::HttpStatus: return said(strings, "lineHttpStatus", {address, std::to_string(failure.status)});
-    case DownloadFailure::Refused: return said(strings, "lineRefused", {address});
-    case DownloadFailure::TimedOut: return said(strings, "lineTimedOut", {address});
-    case DownloadFailure::NameNotFound: return said(strings, "lineNameNotFound", {address});
-    case DownloadFailure::Tls: return said(strings, "lineTls", {address, failure.error});
-    case DownloadFailure::TooLarge: return said(strings, "lineTooLarge", {address, std::to_string(kTestPageCap >> 20)});
-    case DownloadFailure::None:
-    case DownloadFailure::Other: break;
-  }
-  // The one cause with two sentences, with and without the downloader's reason.
-  RowCause cause = failure.error.empty() ? said(strings, "lineFailed", {address})
-                                         : said(strings, "lineFailedBecause", {address, failure.error});
-  cause.id = "lineFailed";
-  return cause;
-}
-
 }  // namespace
 
 std::string rowStatus(const ReportRow& row) {
@@ -77,44 +51,19 @@ Json reportEvents(Json events, const std::string& notFound) {
 }
 
 RowCause rowCause(Row row, const ReportRow& state, const Corvane& controller, const LocalizedStrings& strings) {
-  std::string status = rowStatus(state);
-  const CapturePlatform* capture = controller.capture();
-  if (row == Row::Line && state.code == resultCodeText(ResultCode::NoWebEngine)) return said(strings, "noWebEngine");
-  if (row == Row::Line && status == "notRun" && capture && !capture->lineRecording())
-    return said(strings, "lineNotRecorded");
-  if (status == "ok" || status == "notRun") return {};
-  const ProviderDatas& prvs = controller.prvs();
-  switch (row) {
-    case Row::Network: {
-      if (controller.port().empty()) return said(strings, "noPort");
-      if (!controller.IsProxyOK()) return said(strings, "proxiesDiffer", {controller.port()});
-      return said(strings, "noHardwareAddress", {controller.port()});
-    }
-    case Row::Tcpip: {
-      const Value& tcpips = controller.tcpips();
-      if (tcpips.count() == 0) return said(strings, "noTcpipService");
-      const TcpipRecord record = TcpipRecord::fromList(tcpips[0]);
-      const std::string& method = record.method;
-      if (!prvs.tcp || method != *prvs.tcp) return said(strings, "methodDiffers", {method, prvs.tcp.value_or("")});
-      const std::string& server = record.dnsServerInUse;
-      if (intValueOfText(record.address.address) == 0)
-        return said(strings, "noAddress", {record.address.interfaceName});
-      if (intValueOfText(server) == 0) return said(strings, "noDnsServer");
-      return said(strings, "dnsServerNotRouter", {server, prvs.routerip.value_or("")});
-    }
-    case Row::Mail: return said(strings, "noMailAccount");
-    case Row::Line: {
-      RowCause cause = lineCause(controller.lineFailure(), strings);
-      // A capture's line was checked on the customer's Mac, at the capture.
-      if (capture)
-        cause.sentence += " " + formatText(strings.text("cause.recordedOnTheMac"), {captureName(capture->manifest())});
-      return cause;
-    }
-    case Row::System:
-    case Row::Hardware:
-    case Row::Browser: break;
+  const RowVerdict& verdict = controller.verdict(row);
+  if (!verdict.hasCause()) {
+    // A fault whose check recorded no cause (none does today).
+    const std::string status = rowStatus(state);
+    if (status == "ok" || status == "notRun") return {};
+    return {"unknown", strings.text("cause.unknown")};
   }
-  return said(strings, "unknown");
+  RowCause cause{verdict.causeId, verdict.sentence(strings)};
+  // A capture's line was checked on the customer's Mac, at the capture.
+  const CapturePlatform* capture = controller.capture();
+  if (row == Row::Line && capture && verdict.code == resultCodeText(ResultCode::LineCheckFailed))
+    cause.sentence += " " + formatText(strings.text("cause.recordedOnTheMac"), {captureName(capture->manifest())});
+  return cause;
 }
 
 Json rowFacts(Row row, const Corvane& controller, const Platform& platform) {
@@ -144,7 +93,7 @@ Json rowFacts(Row row, const Corvane& controller, const Platform& platform) {
     case Row::Tcpip: {
       const Value& tcpips = controller.tcpips();
       const ProviderDatas& prvs = controller.prvs();
-      Json facts = tcpips.count() > 0 ? tcpipRecordJson(tcpips[0]) : Json::object();
+      Json facts = tcpips.count() > 0 ? tcpipRecordJson(controller.judgedTcpipRecord()) : Json::object();
       facts["prescribedMethod"] = prvs.tcp ? textOrNull(*prvs.tcp) : Json(nullptr);
       facts["prescribedDnsServer"] = prvs.routerip ? textOrNull(*prvs.routerip) : Json(nullptr);
       return facts;
@@ -310,9 +259,10 @@ Json networkPanelJson(const Value& networks, const LocalizedStrings& strings, bo
   return Json{{"current", textOrNull(networks[0])}, {"locations", locations}};
 }
 
-Json tcpipPanelJson(const Value& tcpips, const Value& networks, const LocalizedStrings& strings, PanelFields form) {
+Json tcpipPanelJson(const Value& tcpips, const Value& networks, const LocalizedStrings& strings, PanelFields form,
+                    const PanelServiceIDs& ids) {
   TcpipPanelModel panel;
-  panel.showPanel(tcpips, networks, strings);
+  panel.showPanel(tcpips, networks, strings, ids);
   Json ports = Json::array();
   for (size_t port = 0; panel.hasPorts() && port < panel.ports().size(); ++port) {
     panel.OnSelectPort(port);
@@ -354,7 +304,8 @@ Json mailPanelJson(const Value& accounts, const LocalizedStrings& strings, Panel
 Json detailsJson(const Corvane& controller, const LocalizedStrings& strings) {
   return Json{{"hardware", hardwarePanelJson(controller.hardwarePanelRows())},
               {"network", networkPanelJson(controller.networks(), strings, controller.proxyListHasAutomatic())},
-              {"tcpip", tcpipPanelJson(controller.tcpips(), controller.networks(), strings)},
+              {"tcpip", tcpipPanelJson(controller.tcpips(), controller.networks(), strings, PanelFields::Report,
+                                       controller.panelServiceIDs())},
               {"mail", mailPanelJson(controller.mailAccounts(), strings)}};
 }
 

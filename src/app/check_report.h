@@ -99,8 +99,9 @@ enum class PanelFields { Report, AsShown };
 nlohmann::ordered_json hardwarePanelJson(const std::vector<VolumeRow>& volumes);
 nlohmann::ordered_json networkPanelJson(const Value& networks, const LocalizedStrings& strings, bool newer,
                                         PanelFields form = PanelFields::Report);
+// ids pair each port with its own record (empty: by position).
 nlohmann::ordered_json tcpipPanelJson(const Value& tcpips, const Value& networks, const LocalizedStrings& strings,
-                                      PanelFields form = PanelFields::Report);
+                                      PanelFields form = PanelFields::Report, const PanelServiceIDs& ids = {});
 nlohmann::ordered_json mailPanelJson(const Value& accounts, const LocalizedStrings& strings,
                                      PanelFields form = PanelFields::Report);
 

@@ -24,6 +24,9 @@ constexpr double kNameWaitedToolAfter = 3.0;
 
 bool isEmptyText(const std::optional<std::string>& text) { return !text || text->empty(); }
 
+// The only IPv4 method the repair sets.
+constexpr std::string_view kRepairedMethod = "DHCP";
+
 std::unique_ptr<HttpDownloader> recordedLineDownloader(const Platform& platform) {
   const CapturePlatform* capture = asCapture(platform);
   return capture ? std::make_unique<RecordedLineDownloader>(capture->lineRecording()) : nullptr;
@@ -84,9 +87,29 @@ void Corvane::showRow(Row row, RowImage image, const std::string& text) {
   services_.view.redraw();
 }
 
-void Corvane::setCode(Row row, ResultCode code) { services_.view.setRowCode(row, resultCodeText(code)); }
+void Corvane::setCode(Row row, ResultCode code) {
+  verdicts_[row].code = resultCodeText(code);
+  services_.view.setRowCode(row, resultCodeText(code));
+}
 
-void Corvane::clearCode(Row row) { services_.view.setRowCode(row, ""); }
+// A row without a code has no verdict yet: its check is starting again.
+void Corvane::clearCode(Row row) {
+  verdicts_.erase(row);
+  services_.view.setRowCode(row, "");
+}
+
+void Corvane::recordCause(Row row, RowVerdict cause) {
+  RowVerdict& verdict = verdicts_[row];
+  verdict.causeId = std::move(cause.causeId);
+  verdict.causeKey = std::move(cause.causeKey);
+  verdict.causeArgs = std::move(cause.causeArgs);
+}
+
+const RowVerdict& Corvane::verdict(Row row) const {
+  static const RowVerdict none;
+  auto found = verdicts_.find(row);
+  return found == verdicts_.end() ? none : found->second;
+}
 
 void Corvane::pause() { services_.view.pause(services_.timings.pauseSeconds); }
 
@@ -126,6 +149,7 @@ void Corvane::runSequence() {
   lineCheck_.retire();
   acceptedRepairs_ = 0;
   services_.platform.forgetUnansweredTools();
+  services_.readers.readToolsAfresh();
   AddTrackingContrl(false);
   clearAll();
   checkSystemRow();
@@ -140,10 +164,17 @@ void Corvane::runSequence() {
 void Corvane::checkSystemRow() {
   displayText(Row::System, RowImage::Check, "check");
   pause();
+  verdicts_.erase(Row::System);
   os_ = services_.readers.getOS();
   hdd_ = services_.readers.getHDD();
+  const std::string problem = services_.readers.systemVersionProblem();
   noteUnansweredTools(Row::System);
-  displayText(Row::System, RowImage::Ok, formatText("%@\n%@ : %@", {os_, l("hdd"), hdd_}));
+  const std::string text = formatText("%@\n%@ : %@", {os_, l("hdd"), hdd_});
+  if (problem.empty()) return displayText(Row::System, RowImage::Ok, text);
+  // Without its version the system's files and tools cannot be chosen
+  // with certainty: said, never shown as OK.
+  displayText(Row::System, RowImage::SysErr, text);
+  recordCause(Row::System, causeVerdict("systemVersionUnreadable", {problem}));
 }
 
 void Corvane::checkHardwareRow() {
@@ -158,18 +189,36 @@ void Corvane::checkHardwareRow() {
 
 bool Corvane::proxyListHasAutomatic() const { return osAtLeast(services_.platform, "10.3.2"); }
 
-const Value& Corvane::firstPortEntry() const {
+const Value& Corvane::judgedPortEntry() const {
   if (networks_.count() < 2) return Value::absent();  // no location entry at all
   const Value& current = networks_[0];
-  const Value* location = &networks_[networks_.count() - 1];
+  size_t index = networks_.count() - 1;
   for (size_t i = 1; i < networks_.count(); ++i) {
     if (networks_[i][0] == current) {
-      location = &networks_[i];
+      index = i;
       break;
     }
   }
-  const Value& first = (*location)[1][0];
-  return first.isArray() && first.count() > 0 ? first : Value::absent();
+  const Value& ports = networks_[index][1];
+  const Value* judged = &ports[0];
+  // The port of the service in use, when the service ids tell which it is.
+  if (!networkInUse_.empty() && index - 1 < networkIDs_.size()) {
+    const std::vector<std::string>& ids = networkIDs_[index - 1];
+    for (size_t j = 0; j < ids.size() && j < ports.count(); ++j)
+      if (ids[j] == networkInUse_) {
+        judged = &ports[j];
+        break;
+      }
+  }
+  return judged->isArray() && judged->count() > 0 ? *judged : Value::absent();
+}
+
+const Value& Corvane::judgedTcpipRecord() const {
+  if (tcpips_.count() == 0) return Value::absent();
+  if (!tcpipInUse_.empty())
+    for (size_t i = 0; i < tcpipIDs_.size() && i < tcpips_.count(); ++i)
+      if (tcpipIDs_[i] == tcpipInUse_) return tcpips_[i];
+  return tcpips_[0];
 }
 
 void Corvane::OnCheckNetwork() {
@@ -177,11 +226,15 @@ void Corvane::OnCheckNetwork() {
   clearCode(Row::Network);
   pause();
 
-  networks_ = services_.readers.getNetwork();
+  NetworkReading reading = services_.readers.getNetwork();
+  networks_ = std::move(reading.ports);
+  networkIDs_ = std::move(reading.serviceIDs);
+  networkInUse_ = std::move(reading.inUse);
+  storeProblem_ = std::move(reading.storeProblem);
   noteUnansweredTools(Row::Network);
   if (!networks_.isArray()) networks_ = Value(Value::Array{});
 
-  const Value& first = firstPortEntry();
+  const Value& first = judgedPortEntry();
   const std::string text = networkRowText(first, proxyListHasAutomatic(), services_.strings);
   if (first.isAbsent()) {
     // No port list, no location entry or a location without ports: nothing
@@ -208,6 +261,12 @@ void Corvane::OnCheckNetwork() {
     }
   }
   displayText(Row::Network, RowImage::Err, text);
+  if (first.isAbsent() && !storeProblem_.empty())
+    recordCause(Row::Network, causeVerdict("storeUnreadable", {storeProblem_}));
+  else if (first.isAbsent())
+    recordCause(Row::Network, causeVerdict("noPort"));
+  else
+    recordCause(Row::Network, causeVerdict(IsProxyOK_ ? "noHardwareAddress" : "proxiesDiffer", {port_}));
   IsNetworkErr_ = true;
   flag_ = true;
   OnButton(Button::NetworkDetail);
@@ -220,7 +279,10 @@ void Corvane::OnCheckTCPIP() {
   clearCode(Row::Tcpip);
   pause();
 
-  tcpips_ = services_.readers.getTCPIP();
+  TcpipReading reading = services_.readers.getTCPIP();
+  tcpips_ = std::move(reading.records);
+  tcpipIDs_ = std::move(reading.serviceIDs);
+  tcpipInUse_ = std::move(reading.inUse);
   noteUnansweredTools(Row::Tcpip);
   if (!tcpips_.isArray()) tcpips_ = Value(Value::Array{});
   if (tcpips_.count() == 0) {
@@ -228,10 +290,12 @@ void Corvane::OnCheckTCPIP() {
     IsTcpipErr_ = false;
     IsIPv6Err_ = false;
     setCode(Row::Tcpip, ResultCode::NoTcpipService);
+    recordCause(Row::Tcpip, reading.storeProblem.empty() ? causeVerdict("noTcpipService")
+                                                         : causeVerdict("storeUnreadable", {reading.storeProblem}));
     return;
   }
 
-  const TcpipRecord record = TcpipRecord::fromList(tcpips_[0]);
+  const TcpipRecord record = TcpipRecord::fromList(judgedTcpipRecord());
   const std::string& ip = record.address.address;
   const std::string& method = record.method;
   const std::string& server = record.dnsServerInUse;
@@ -250,8 +314,21 @@ void Corvane::OnCheckTCPIP() {
   displayText(Row::Tcpip, RowImage::SysErr, text);
   if (methodOk) {
     setCode(Row::Tcpip, ResultCode::AddressOrDnsFault);
+    if (intValueOfText(ip) == 0)
+      recordCause(Row::Tcpip, causeVerdict("noAddress", {record.address.interfaceName}));
+    else if (intValueOfText(server) == 0)
+      recordCause(Row::Tcpip, causeVerdict("noDnsServer"));
+    else
+      recordCause(Row::Tcpip, causeVerdict("dnsServerNotRouter", {server, prvs_.routerip.value_or("")}));
+  } else if (*prvs_.tcp != kRepairedMethod) {
+    // The repair sets DHCP and nothing else: a method it cannot set is a
+    // fault for the user to put right, shown with the TCP/IP panel.
+    displayText(Row::Tcpip, RowImage::Err, text);
+    setCode(Row::Tcpip, ResultCode::MethodDiffers);
+    recordCause(Row::Tcpip, causeVerdict("methodNotRepairable", {method, *prvs_.tcp}));
   } else {
     displayText(Row::Tcpip, RowImage::Err, text);
+    recordCause(Row::Tcpip, causeVerdict("methodDiffers", {method, *prvs_.tcp}));
     flag_ = true;
     IsTcpipErr_ = true;
   }
@@ -286,6 +363,7 @@ void Corvane::OnCheckMail() {
   }
   // Mail without an account.
   displayText(Row::Mail, RowImage::Err, text);
+  recordCause(Row::Mail, causeVerdict("noMailAccount"));
   if (flag_)
     setCode(Row::Mail, ResultCode::NoMailAccount);
   else
@@ -303,6 +381,7 @@ void Corvane::OnCheckURL() {
   if (!URLOK_) {
     AlertShow("NoURLCheck");
     setCode(Row::Line, ResultCode::NoWebEngine);
+    recordCause(Row::Line, causeVerdict("noWebEngine"));
     AddTrackingContrl(true);
     return;
   }
@@ -312,6 +391,7 @@ void Corvane::OnCheckURL() {
     // theirs. The row is not run (check_report.cpp says why).
     displayText(Row::Line, RowImage::Before, "lineNotRecorded");
     clearCode(Row::Line);
+    recordCause(Row::Line, causeVerdict("lineNotRecorded"));
     AddTrackingContrl(true);
     return;
   }
@@ -351,6 +431,7 @@ void Corvane::downloadDidFinish() {
 void Corvane::didFailWithError() {
   showLineVerdict(RowImage::SysErr, "syserr");
   setCode(Row::Line, ResultCode::LineCheckFailed);
+  recordCause(Row::Line, lineFailureVerdict(lineCheck_.failure(), services_.strings));
   lineCheck_.end();
   AddTrackingContrl(true);
 }
@@ -423,14 +504,16 @@ void Corvane::tcpipDetail() {
   } else if (IsTcpipErr_ || IsIPv6Err_) {
     bool v4 = IsTcpipErr_;
     std::string label = l(v4 ? "setNetwork" : "setNetworkIPv6");
-    const TcpipRecord record = TcpipRecord::fromList(tcpips_[0]);
+    const TcpipRecord record = TcpipRecord::fromList(judgedTcpipRecord());
     std::string current = l(v4 ? record.method : record.ipv6Method);
-    std::vector<std::string> pairs = {
-        label, current, "", "", l("recommended"), "", label, l(v4 ? "DHCP" : "Automatic")};
+    const std::string recommended = l(v4 ? "DHCP" : "Automatic");
+    std::vector<std::string> pairs = {label, current, "", "", l("recommended"), "", label, recommended};
     setCode(Row::Tcpip, ResultCode::MethodDiffers);
-    if (offerRepair(Row::Tcpip, v4 ? "DHCPErrMsg" : "IPv6ErrMsg", pairs)) repairNetwork(Button::TcpipDetail);
+    // An offer that would change nothing the user can see is no offer.
+    if (current != recommended && offerRepair(Row::Tcpip, v4 ? "DHCPErrMsg" : "IPv6ErrMsg", pairs))
+      repairNetwork(Button::TcpipDetail);
   }
-  if (!flag_) services_.view.runTcpipPanel(tcpips_, networks_);
+  if (!flag_) services_.view.runTcpipPanel(tcpips_, networks_, panelServiceIDs());
   flag_ = false;
 }
 
@@ -438,7 +521,7 @@ void Corvane::networkDetail() {
   if (!flag_) acceptedRepairs_ = 0;  // the user's button
   if (IsNetworkErr_) {
     bool answer = false;
-    if (firstPortEntry().isAbsent()) {
+    if (judgedPortEntry().isAbsent()) {
       // No port to repair: the user is told, nothing is offered.
       AlertShow("networkNoMsg");
     } else {
@@ -506,6 +589,8 @@ void Corvane::repairNetwork(Button detail) {
     services_.view.setRowCode(Row::Line, "");
   }
   services_.view.showWaitPanel(false);
+  // The repaired system is read anew: its tools answer afresh.
+  services_.readers.readToolsAfresh();
   // Whether the user started this repair is decided by flag as it stood on
   // entry: the re-checks below may offer a repair again and change flag.
   bool userStarted = !flag_;

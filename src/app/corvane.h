@@ -4,6 +4,7 @@
 // offers, and drives the line check. It talks to its window only through
 // CorvaneView, and everything it does runs on the thread of its RunLoop.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "app/line_check.h"
 #include "app/reader_records.h"
 #include "app/result_codes.h"
+#include "app/row_verdict.h"
 #include "core/bundle.h"
 #include "core/capture_platform.h"
 #include "core/http_download.h"
@@ -95,6 +97,20 @@ class Corvane {
   const Value& hardwareProfile() const { return hardwareProfile_; }
   const Value& browsers() const { return browsers_; }
   const Value& tcpips() const { return tcpips_; }
+  // The service ids of the kept lists (see NetworkReading, TcpipReading) and
+  // the service in use each check found ("" when the tools showed none).
+  const std::vector<std::vector<std::string>>& networkServiceIDs() const { return networkIDs_; }
+  const std::vector<std::string>& tcpipServiceIDs() const { return tcpipIDs_; }
+  // The ids that pair the TCP/IP panel's ports with their records.
+  PanelServiceIDs panelServiceIDs() const { return {tcpipIDs_, networkIDs_}; }
+  const std::string& networkServiceInUse() const { return networkInUse_; }
+  const std::string& tcpipServiceInUse() const { return tcpipInUse_; }
+  // The port entry the network check judges: the current location's port of
+  // the service in use, else its first port; absent when there is none.
+  const Value& judgedPortEntry() const;
+  // The TCP/IP record the TCP/IP check judges: that of the service in use,
+  // else the first; absent when the list is empty.
+  const Value& judgedTcpipRecord() const;
   const Value& mails() const { return mails_; }
   // The mail list's accounts (its last element), an empty list when it has none.
   Value mailAccounts() const;
@@ -112,6 +128,10 @@ class Corvane {
   bool IsProxyOK() const { return IsProxyOK_; }
   bool URLOK() const { return URLOK_; }
 
+  // The verdict each row's check recorded as it judged (an empty one for a
+  // row without a fault or not yet checked).
+  const RowVerdict& verdict(Row row) const;
+
   // The hardware panel's rows for the mounted volumes.
   std::vector<VolumeRow> hardwarePanelRows() const;
 
@@ -119,9 +139,9 @@ class Corvane {
   std::string l(std::string_view key) const { return services_.strings.text(key); }
   void setCode(Row row, ResultCode code);
   void clearCode(Row row);
+  // Records why the row shows a fault (its code stays as set).
+  void recordCause(Row row, RowVerdict cause);
   void pause();
-  // The first port entry of the current location, or absent.
-  const Value& firstPortEntry() const;
 
   void runSequence();
   void checkSystemRow();
@@ -162,9 +182,15 @@ class Corvane {
   Value browsers_;
   Value networks_;
   Value tcpips_;
+  std::vector<std::vector<std::string>> networkIDs_;
+  std::vector<std::string> tcpipIDs_;
+  std::string networkInUse_;
+  std::string storeProblem_;  // why the network check could not read the store
+  std::string tcpipInUse_;
   Value mails_;
   Value proxy_;
   ProxyList proxies_;  // proxy_ under names
+  std::map<Row, RowVerdict> verdicts_;
   std::string port_;
   std::string mac_;
   bool IsNetworkErr_ = false;

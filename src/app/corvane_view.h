@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/panel_service_ids.h"
 #include "core/plist_value.h"
 
 namespace corvane {
@@ -100,7 +101,8 @@ class CorvaneView {
   virtual void runHardwarePanel(const std::vector<VolumeRow>& volumes) = 0;
   // hasAutomatic: the proxy lists carry the automatic proxy (10.3.2 and later).
   virtual void runNetworkPanel(const Value& networks, bool hasAutomatic) = 0;
-  virtual void runTcpipPanel(const Value& tcpips, const Value& networks) = 0;
+  // ids pair each port with its own record (empty: by position).
+  virtual void runTcpipPanel(const Value& tcpips, const Value& networks, const PanelServiceIDs& ids) = 0;
   virtual void runMailPanel(const Value& accounts) = 0;
 
   // Arms (true) or disarms (false) these buttons, in this order. A disarmed

@@ -70,7 +70,9 @@ void RecordingView::runHardwarePanel(const std::vector<VolumeRow>&) { events_.pu
 
 void RecordingView::runNetworkPanel(const Value&, bool) { events_.push_back(panelEvent("network")); }
 
-void RecordingView::runTcpipPanel(const Value&, const Value&) { events_.push_back(panelEvent("tcpip")); }
+void RecordingView::runTcpipPanel(const Value&, const Value&, const PanelServiceIDs&) {
+  events_.push_back(panelEvent("tcpip"));
+}
 
 void RecordingView::runMailPanel(const Value&) { events_.push_back(panelEvent("mail")); }
 

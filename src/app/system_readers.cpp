@@ -25,15 +25,19 @@ class SystemReaders : public CheckReaders {
   std::string getHDD() override {
     return guarded("getHDD", [&] { return corvane::getHDD(platform_); });
   }
+  std::string systemVersionProblem() override {
+    return guarded("systemVersionProblem", [&] { return corvane::systemVersionProblem(platform_); });
+  }
   Value getSystemProfile(std::string_view dataType) override {
     return guarded("getSystemProfile", [&] { return corvane::getSystemProfile(platform_, dataType); });
   }
-  Value getNetwork() override {
-    return guarded("getNetwork", [&] { return corvane::getNetwork(platform_); });
+  NetworkReading getNetwork() override {
+    return guarded("getNetwork", [&] { return corvane::readNetwork(platform_, readings_); });
   }
-  Value getTCPIP() override {
-    return guarded("getTCPIP", [&] { return corvane::getTCPIP(platform_); });
+  TcpipReading getTCPIP() override {
+    return guarded("getTCPIP", [&] { return corvane::readTCPIP(platform_, readings_); });
   }
+  void readToolsAfresh() override { readings_ = {}; }
   Value getBrowser() override {
     return guarded("getBrowser", [&] { return corvane::getBrowser(platform_); });
   }
@@ -46,13 +50,15 @@ class SystemReaders : public CheckReaders {
   AppliedRepair OnRepair(ProviderDatas& prvs) override {
     return guarded("OnRepair", [&] {
       SystemAuthorizer authorizer(platform_);
-      RepairOutcome outcome = corvane::OnRepair(platform_, authorizer, prvs);
+      RepairOutcome outcome = corvane::OnRepair(platform_, authorizer, prvs, &readings_);
+      // The repaired system answers afresh.
+      readings_ = {};
       if (!outcome.applied) platform_.verboseLog("The network repair was not applied: " + outcome.failure);
       return AppliedRepair{outcome.applied, outcome.warning};
     });
   }
 
-  RepairPlan planRepair(const ProviderDatas& prvs) override { return corvane::planRepair(platform_, prvs); }
+  RepairPlan planRepair(const ProviderDatas& prvs) override { return corvane::planRepair(platform_, prvs, &readings_); }
 
  private:
   // A reader that fails (memory running out on a huge answer) gives its
@@ -76,6 +82,8 @@ class SystemReaders : public CheckReaders {
   }
 
   Platform& platform_;
+  // The tools' answers of the current check sequence.
+  ToolReadings readings_;
 };
 
 }  // namespace

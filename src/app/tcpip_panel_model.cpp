@@ -41,8 +41,27 @@ std::optional<size_t> tcpipRecordIndex(const Value& location, size_t portIndex, 
   return std::nullopt;
 }
 
-void TcpipPanelModel::showPanel(const Value& tcpips, const Value& networks, const LocalizedStrings& strings) {
+std::optional<size_t> tcpipRecordIndexByID(const Value& location, size_t placeIndex, size_t portIndex,
+                                           size_t recordCount, const PanelServiceIDs& ids) {
+  if (placeIndex >= ids.locations.size() || ids.records.size() != recordCount)
+    return tcpipRecordIndex(location, portIndex, recordCount);
+  const std::vector<std::string>& portIDs = ids.locations[placeIndex];
+  // The pop-up lists the entries with more than one item.
+  size_t listed = 0;
+  for (size_t i = 0; i < location[1].count() && i < portIDs.size(); ++i) {
+    if (location[1][i].count() <= 1) continue;
+    if (listed++ != portIndex) continue;
+    for (size_t record = 0; record < ids.records.size(); ++record)
+      if (ids.records[record] == portIDs[i]) return record;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void TcpipPanelModel::showPanel(const Value& tcpips, const Value& networks, const LocalizedStrings& strings,
+                                PanelServiceIDs ids) {
   tcpips_ = tcpips;
+  ids_ = std::move(ids);
   strings_ = &strings;
   fill(networks, strings);
   placeEnabled_ = false;  // the TCP/IP list describes the current location only
@@ -50,7 +69,7 @@ void TcpipPanelModel::showPanel(const Value& tcpips, const Value& networks, cons
 
 void TcpipPanelModel::showPort(const Value& location, size_t portIndex) {
   clearValue();
-  const auto recordIndex = tcpipRecordIndex(location, portIndex, tcpips_.count());
+  const auto recordIndex = tcpipRecordIndexByID(location, selectedPlace(), portIndex, tcpips_.count(), ids_);
   if (!recordIndex) return;
   if (tcpips_[*recordIndex].isAbsent()) return;
   const TcpipRecord record = TcpipRecord::fromList(tcpips_[*recordIndex]);

@@ -4,8 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/location_popups.h"
+#include "app/panel_service_ids.h"
 
 namespace corvane {
 
@@ -18,13 +20,20 @@ namespace corvane {
 // such entries have no record. nullopt for those and past the end.
 std::optional<size_t> tcpipRecordIndex(const Value& location, size_t portIndex, size_t recordCount);
 
+// The index in the TCP/IP list of the record of the port at portIndex of the
+// port pop-up of the location entry at placeIndex, by service id: the record
+// of the same service; nullopt for a port whose service has no record.
+// Without ids for that location and the records, tcpipRecordIndex decides.
+std::optional<size_t> tcpipRecordIndexByID(const Value& location, size_t placeIndex, size_t portIndex,
+                                           size_t recordCount, const PanelServiceIDs& ids);
+
 class TcpipPanelModel : public LocationPopups {
  public:
   struct Fields {
     std::string dns1, use, ipaddress, subnetmask, router, dnsserver, searchdomain, ipv6address, ipv6config;
   };
 
-  void showPanel(const Value& tcpips, const Value& networks, const LocalizedStrings& strings);
+  void showPanel(const Value& tcpips, const Value& networks, const LocalizedStrings& strings, PanelServiceIDs ids = {});
 
   const Fields& fields() const { return fields_; }
 
@@ -33,6 +42,7 @@ class TcpipPanelModel : public LocationPopups {
   void showPort(const Value& location, size_t portIndex) override;
 
   Value tcpips_;
+  PanelServiceIDs ids_;
   const LocalizedStrings* strings_ = nullptr;
   Fields fields_;
 };

@@ -101,7 +101,7 @@ int runCheck(const CheckOptions& options) {
     if (options.details) {
       view.runHardwarePanel(corvane.hardwarePanelRows());
       view.runNetworkPanel(corvane.networks(), corvane.proxyListHasAutomatic());
-      view.runTcpipPanel(corvane.tcpips(), corvane.networks());
+      view.runTcpipPanel(corvane.tcpips(), corvane.networks(), corvane.panelServiceIDs());
       view.runMailPanel(corvane.mailAccounts());
     }
   }

@@ -123,8 +123,8 @@ void TimedView::runNetworkPanel(const Value& networks, bool hasAutomatic) {
   timings_.addDialog(timed([&] { view_.runNetworkPanel(networks, hasAutomatic); }));
 }
 
-void TimedView::runTcpipPanel(const Value& tcpips, const Value& networks) {
-  timings_.addDialog(timed([&] { view_.runTcpipPanel(tcpips, networks); }));
+void TimedView::runTcpipPanel(const Value& tcpips, const Value& networks, const PanelServiceIDs& ids) {
+  timings_.addDialog(timed([&] { view_.runTcpipPanel(tcpips, networks, ids); }));
 }
 
 void TimedView::runMailPanel(const Value& accounts) {

@@ -117,7 +117,7 @@ class TimedView : public CorvaneView {
   bool runRepairPanel(const RepairOffer& offer) override;
   void runHardwarePanel(const std::vector<VolumeRow>& volumes) override;
   void runNetworkPanel(const Value& networks, bool hasAutomatic) override;
-  void runTcpipPanel(const Value& tcpips, const Value& networks) override;
+  void runTcpipPanel(const Value& tcpips, const Value& networks, const PanelServiceIDs& ids) override;
   void runMailPanel(const Value& accounts) override;
   void armButtons(const std::vector<Button>& buttons, bool enabled) override { view_.armButtons(buttons, enabled); }
   void pause(double seconds) override { view_.pause(seconds); }

@@ -149,10 +149,10 @@ void CheckView::runNetworkPanel(const Value& networks, bool hasAutomatic) {
   print(out.str() + "\n");
 }
 
-void CheckView::runTcpipPanel(const Value& tcpips, const Value& networks) {
-  RecordingView::runTcpipPanel(tcpips, networks);
+void CheckView::runTcpipPanel(const Value& tcpips, const Value& networks, const PanelServiceIDs& ids) {
+  RecordingView::runTcpipPanel(tcpips, networks, ids);
   if (!out_) return;
-  Json panel = tcpipPanelJson(tcpips, networks, strings_, PanelFields::AsShown);
+  Json panel = tcpipPanelJson(tcpips, networks, strings_, PanelFields::AsShown, ids);
   std::ostringstream out;
   out << '\n' << strings_.text("tcpipPanel") << '\n';
   for (const auto& port : panel["ports"]) {

@@ -29,7 +29,7 @@ class CheckView : public RecordingView {
   bool runRepairPanel(const RepairOffer& offer) override;
   void runHardwarePanel(const std::vector<VolumeRow>& volumes) override;
   void runNetworkPanel(const Value& networks, bool hasAutomatic) override;
-  void runTcpipPanel(const Value& tcpips, const Value& networks) override;
+  void runTcpipPanel(const Value& tcpips, const Value& networks, const PanelServiceIDs& ids) override;
   void runMailPanel(const Value& accounts) override;
   void redraw() override;
   void repairFinished(Button detail, bool ok, const std::string& warning) override;

@@ -15,8 +15,15 @@ void InspectCommand::addOptions(CLI::App& command) {
 int InspectCommand::run() {
   auto platform = makePlatform(system_);
   if (refuseNonMacRoot(*platform, false)) return 1;
-  printJson(read(*platform, raw_));
+  const nlohmann::ordered_json found = read(*platform, raw_);
+  if (const std::string problem = unreadable(*platform); !problem.empty()) {
+    printJson(nlohmann::ordered_json{{"error", "the network settings cannot be read: " + problem}});
+    return 1;
+  }
+  printJson(found);
   return 0;
 }
+
+std::string InspectCommand::unreadable(const Platform&) const { return {}; }
 
 }  // namespace corvane::cli

@@ -24,6 +24,9 @@ class InspectCommand : public Command {
   // What the reader finds on the platform's system: named fields, or with
   // raw the reader's own form.
   virtual nlohmann::ordered_json read(Platform& platform, bool raw) const = 0;
+  // Why what the reader needs cannot be read ("" when it can): an empty
+  // answer from an unreadable store is an error, not "nothing there".
+  virtual std::string unreadable(const Platform& platform) const;
 
  private:
   SystemOptions system_;

@@ -4,6 +4,7 @@
 #include "cli/json_value.h"
 #include "core/os_version.h"
 #include "inspect/get_network.h"
+#include "inspect/get_port.h"
 
 namespace corvane::cli {
 
@@ -14,5 +15,7 @@ nlohmann::ordered_json InspectNetworkCommand::read(Platform& platform, bool raw)
   const Value list = getNetwork(platform);
   return raw ? toJson(list) : portListJson(list, osAtLeast(platform, "10.3.2"));
 }
+
+std::string InspectNetworkCommand::unreadable(const Platform& platform) const { return storeProblem(platform); }
 
 }  // namespace corvane::cli

@@ -11,6 +11,7 @@ class InspectNetworkCommand : public InspectCommand {
 
  protected:
   nlohmann::ordered_json read(Platform& platform, bool raw) const override;
+  std::string unreadable(const Platform& platform) const override;
 };
 
 }  // namespace corvane::cli

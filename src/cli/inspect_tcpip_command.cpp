@@ -2,6 +2,7 @@
 
 #include "app/named_json.h"
 #include "cli/json_value.h"
+#include "inspect/get_port.h"
 #include "inspect/tcpip.h"
 
 namespace corvane::cli {
@@ -13,5 +14,7 @@ nlohmann::ordered_json InspectTcpipCommand::read(Platform& platform, bool raw) c
   const Value list = getTCPIP(platform);
   return raw ? toJson(list) : tcpipListJson(list);
 }
+
+std::string InspectTcpipCommand::unreadable(const Platform& platform) const { return storeProblem(platform); }
 
 }  // namespace corvane::cli

@@ -11,6 +11,7 @@ class InspectTcpipCommand : public InspectCommand {
 
  protected:
   nlohmann::ordered_json read(Platform& platform, bool raw) const override;
+  std::string unreadable(const Platform& platform) const override;
 };
 
 }  // namespace corvane::cli

@@ -357,9 +357,9 @@ void MainWindow::runNetworkPanel(const Value& networks, bool hasAutomatic) {
   networkPanel_->showPanel(networks, hasAutomatic);
 }
 
-void MainWindow::runTcpipPanel(const Value& tcpips, const Value& networks) {
+void MainWindow::runTcpipPanel(const Value& tcpips, const Value& networks, const PanelServiceIDs& ids) {
   willRun(tcpipPanel_, "tcpip");
-  tcpipPanel_->showPanel(tcpips, networks);
+  tcpipPanel_->showPanel(tcpips, networks, ids);
 }
 
 void MainWindow::runMailPanel(const Value& accounts) {

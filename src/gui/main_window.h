@@ -55,7 +55,7 @@ class MainWindow : public QWidget, public CorvaneView {
   std::string chooseKitFolder() override;
   void runHardwarePanel(const std::vector<VolumeRow>& volumes) override;
   void runNetworkPanel(const Value& networks, bool hasAutomatic) override;
-  void runTcpipPanel(const Value& tcpips, const Value& networks) override;
+  void runTcpipPanel(const Value& tcpips, const Value& networks, const PanelServiceIDs& ids) override;
   void runMailPanel(const Value& accounts) override;
   void armButtons(const std::vector<Button>& buttons, bool enabled) override;
   void pause(double seconds) override;

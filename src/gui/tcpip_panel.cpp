@@ -24,10 +24,10 @@ TCPIPPanel::TCPIPPanel(const GuiResources& resources, QWidget* parent)
 
 TCPIPPanel::~TCPIPPanel() = default;
 
-int TCPIPPanel::showPanel(const Value& tcpips, const Value& networks) {
+int TCPIPPanel::showPanel(const Value& tcpips, const Value& networks, const PanelServiceIDs& ids) {
   ui_->place->clear();
   ui_->port->clear();
-  model_.showPanel(tcpips, networks, resources_.strings);
+  model_.showPanel(tcpips, networks, resources_.strings, ids);
   refresh();
   return runPanel(this);
 }

@@ -22,7 +22,8 @@ class TCPIPPanel : public QDialog {
   ~TCPIPPanel() override;
 
   // Fills the pop-ups and runs the panel modally; 0 once it is closed.
-  int showPanel(const Value& tcpips, const Value& networks);
+  // ids pair each port with its own record (empty: by position).
+  int showPanel(const Value& tcpips, const Value& networks, const PanelServiceIDs& ids = {});
 
   void OnSelectPlace(int index);
   void OnSelectPort(int index);

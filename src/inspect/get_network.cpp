@@ -8,6 +8,7 @@
 #include "core/plist_io.h"
 #include "core/text.h"
 #include "inspect/get_port.h"
+#include "inspect/port_in_use.h"
 #include "inspect/proxy.h"
 
 namespace corvane {
@@ -19,8 +20,11 @@ constexpr std::string_view kOldInterfaceListPath = "/private/var/db/NetworkInter
 
 // The interface entries of the interface list file for the running OS.
 Value interfaceEntries(const Platform& platform) {
-  if (!osAtLeast(platform, "10.3")) return readPropertyList(platform, kOldInterfaceListPath);
+  const bool known = osVersionKnown(platform);
+  if (known && !osAtLeast(platform, "10.3")) return readPropertyList(platform, kOldInterfaceListPath);
   Value root = readPropertyList(platform, kInterfaceListPath);
+  // Without a known version the older layout is tried after the newer.
+  if (!known && !root["Interfaces"].isArray()) return readPropertyList(platform, kOldInterfaceListPath);
   return root["Interfaces"];
 }
 
@@ -94,10 +98,10 @@ Value portEntry(const Platform& platform, const Value& service, const Location& 
   return entry;
 }
 
-}  // namespace
-
-Value getNetwork(const Platform& platform) {
-  Value store = loadStore(platform);
+// The port list of a store; the service id of each port entry goes to
+// serviceIDs, location by location, when given.
+Value portListOf(const Platform& platform, const Value& store,
+                 std::vector<std::vector<std::string>>* serviceIDs = nullptr) {
   Value result(Value::Array{});
   if (store.count() == 0) return result;
   std::string currentSetKey = lastPathComponent(store["CurrentSet"].text());
@@ -116,16 +120,32 @@ Value getNetwork(const Platform& platform) {
   HardwareAddresses addresses(platform);
   for (const Location& location : locations) {
     Value ports(Value::Array{});
+    std::vector<std::string> ids;
     for (const std::string& serviceID : location.serviceIDs) {
       const Value& service = services[serviceID];
       if (service["__INACTIVE__"].intValue() == 1) continue;
       ports.append(portEntry(platform, service, location, addresses));
+      ids.push_back(serviceID);
     }
+    if (serviceIDs) serviceIDs->push_back(std::move(ids));
     Value entry = Value::strings({location.name});
     entry.append(std::move(ports));
     result.append(std::move(entry));
   }
   return result;
+}
+
+}  // namespace
+
+Value getNetwork(const Platform& platform) { return portListOf(platform, loadStore(platform)); }
+
+NetworkReading readNetwork(Platform& platform, ToolReadings& readings) {
+  NetworkReading reading;
+  const Value store = loadStore(platform);
+  reading.ports = portListOf(platform, store, &reading.serviceIDs);
+  if (store.isAbsent()) reading.storeProblem = storeProblem(platform);
+  reading.inUse = serviceIDInUse(store, platform, readings);
+  return reading;
 }
 
 Value interfaceListEntries(const Platform& platform) { return interfaceEntries(platform); }

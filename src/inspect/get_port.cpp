@@ -3,7 +3,6 @@
 #include "core/os_version.h"
 #include "core/plist_io.h"
 #include "core/text.h"
-#include "inspect/ps_output.h"
 
 namespace corvane {
 
@@ -19,11 +18,47 @@ Value readStoreFile(const Platform& platform, std::string_view path) {
 
 Value emptyDictionary() { return Value(Dictionary()); }
 
+// What is wrong with one store file, "" when it reads as a dictionary.
+std::string fileProblem(const Platform& platform, std::string_view path) {
+  const std::string name(path);
+  switch (platform.entryKind(path)) {
+    case EntryKind::missing: return name + " is missing";
+    case EntryKind::folder: return name + " is a folder";
+    case EntryKind::link:
+      if (!platform.exists(path)) return name + " is a link that leads nowhere or in a loop";
+      break;
+    case EntryKind::file:
+    case EntryKind::other: break;
+  }
+  if (platform.isDirectory(path)) return name + " leads to a folder";
+  const std::optional<std::string> bytes = platform.readFile(path);
+  if (!bytes) return name + " cannot be read";
+  const Value root = parsePropertyList(*bytes);
+  if (root.isAbsent()) return name + " is not a property list";
+  if (!root.isDictionary()) return name + " holds no dictionary";
+  return "";
+}
+
+bool newerLayoutFirst(const Platform& platform) { return !osVersionKnown(platform) || osAtLeast(platform, "10.3"); }
+
 }  // namespace
+
+bool osVersionKnown(const Platform& platform) { return platform.productVersion().isString(); }
+
+std::string storeProblem(const Platform& platform) {
+  std::string problems;
+  for (std::string_view path : {kStorePath, kOldStorePath}) {
+    if (path == kStorePath && !newerLayoutFirst(platform)) continue;
+    const std::string problem = fileProblem(platform, path);
+    if (problem.empty()) return "";
+    problems += (problems.empty() ? "" : "; ") + problem;
+  }
+  return problems;
+}
 
 Value loadStore(const Platform& platform) {
   Value store;
-  if (osAtLeast(platform, "10.3")) store = readStoreFile(platform, kStorePath);
+  if (newerLayoutFirst(platform)) store = readStoreFile(platform, kStorePath);
   if (store.isAbsent()) store = readStoreFile(platform, kOldStorePath);
   return store;
 }
@@ -65,6 +100,11 @@ Value getType(const Platform& /*platform*/, const Value& service) {
       {interface["UserDefinedName"].text(), interface["Type"].text(), interface["DeviceName"].text()});
 }
 
-std::string getServiceID(Platform& platform) { return pppServiceIDFromPs(platform.runTool("/bin/ps", {"-a"}).output); }
+std::string getServiceID(Platform& platform) {
+  ToolReadings readings;
+  return getServiceID(platform, readings);
+}
+
+std::string getServiceID(Platform& platform, ToolReadings& readings) { return pppServiceIDOf(platform, readings); }
 
 }  // namespace corvane

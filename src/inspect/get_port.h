@@ -12,17 +12,29 @@
 
 #include "core/platform.h"
 #include "core/plist_value.h"
+#include "inspect/tool_readings.h"
 
 namespace corvane {
 
 inline constexpr std::string_view kStorePath = "/Library/Preferences/SystemConfiguration/preferences.plist";
 inline constexpr std::string_view kOldStorePath = "/private/var/db/SystemConfiguration/preferences.xml";
 
-// The configuration store: from 10.3 on preferences.plist, and preferences.xml
-// when that cannot be read; before 10.3 only preferences.xml. XML and binary
+// The configuration store: from 10.3 on (and when the OS version is not
+// known) preferences.plist, and preferences.xml when that cannot be read;
+// before 10.3 only preferences.xml. XML and binary
 // property lists are read. The result is the store's root dictionary, or
 // absent when no file could be read as a dictionary.
 Value loadStore(const Platform& platform);
+
+// Why no store could be read, for the user ("" when loadStore finds one):
+// each file tried, in order, and what is wrong with it (missing, a folder,
+// a link that leads nowhere or in a loop, unreadable, not a property list,
+// not a dictionary).
+std::string storeProblem(const Platform& platform);
+
+// Whether the running OS version is known: without it the store and the
+// interface list are looked for in the newer layout first, then the older.
+bool osVersionKnown(const Platform& platform);
 
 // The service ids of the current location in service order. A store with no
 // entries gives [""]; a location without a service order gives [].
@@ -42,5 +54,7 @@ Value getType(const Platform& platform, const Value& service);
 // The service id that a running PPP daemon serves ("pppd serviceid ID" in
 // the output of "/bin/ps -a"), or "".
 std::string getServiceID(Platform& platform);
+// The same from a shared reading: ps runs only when the reading has none.
+std::string getServiceID(Platform& platform, ToolReadings& readings);
 
 }  // namespace corvane

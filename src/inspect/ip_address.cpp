@@ -1,17 +1,22 @@
 #include "inspect/ip_address.h"
 
 #include "inspect/get_port.h"
-#include "inspect/ifconfig_output.h"
 
 namespace corvane {
 
 Value noAddressRecord() { return Value::strings({"", "----------", "----------", "----------"}); }
 
 Value IPAddressList(Platform& platform) {
-  return addressRecordsFromIfconfig(platform.runTool("/sbin/ifconfig", {"-au"}).output);
+  ToolReadings readings;
+  return addressRecordsOf(platform, readings);
 }
 
 Value getIPAddr(Platform& platform, const Value& service, bool pppLinkUp, int* ethcount) {
+  ToolReadings readings;
+  return getIPAddr(platform, service, pppLinkUp, readings, ethcount);
+}
+
+Value getIPAddr(Platform& platform, const Value& service, bool pppLinkUp, ToolReadings& readings, int* ethcount) {
   Value interface = getType(platform, service);
   const std::string& type = interface[1].text();
   const std::string& deviceName = interface[2].text();
@@ -19,7 +24,7 @@ Value getIPAddr(Platform& platform, const Value& service, bool pppLinkUp, int* e
   if (!pppLinkUp && isPPP) return noAddressRecord();
   if (type == "Ethernet" && ethcount) ++*ethcount;
 
-  Value records = IPAddressList(platform);
+  Value records = addressRecordsOf(platform, readings);
   if (const auto* list = records.array()) {
     for (const Value& record : *list) {
       const std::string& name = record[0].text();

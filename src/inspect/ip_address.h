@@ -6,6 +6,7 @@
 
 #include "core/platform.h"
 #include "core/plist_value.h"
+#include "inspect/tool_readings.h"
 
 namespace corvane {
 
@@ -22,6 +23,9 @@ Value IPAddressList(Platform& platform);
 // no-address record. A service of type "Ethernet" adds one to *ethcount,
 // when given: the count of Ethernet services a walk examined.
 Value getIPAddr(Platform& platform, const Value& service, bool pppLinkUp, int* ethcount = nullptr);
+// The same from a shared reading: ifconfig runs only when the reading has none.
+Value getIPAddr(Platform& platform, const Value& service, bool pppLinkUp, ToolReadings& readings,
+                int* ethcount = nullptr);
 
 // The IPv4 address of the current location's first usable service,
 // "----------" when it has none, "0" when there is no usable service.

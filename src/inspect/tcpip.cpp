@@ -2,6 +2,7 @@
 
 #include "inspect/get_port.h"
 #include "inspect/ip_address.h"
+#include "inspect/port_in_use.h"
 #include "inspect/resolver_output.h"
 
 namespace corvane {
@@ -35,39 +36,53 @@ Value getSearchDomain(const Platform& /*platform*/, const Value& service) {
 }
 
 std::string getDNSServer(Platform& platform, std::string_view interfaceName) {
+  ToolReadings readings;
+  return getDNSServer(platform, interfaceName, readings);
+}
+
+std::string getDNSServer(Platform& platform, std::string_view interfaceName, ToolReadings& readings) {
   if (interfaceName.empty()) return std::string(kNoServer);
   // Only the lines naming the server are of interest; the name looked up is not.
-  auto server = serverFromResolverOutput(platform.runTool("/usr/bin/nslookup", {std::string(interfaceName)}).output,
-                                         kNslookupServerPrefix);
-  if (!server) server = serverFromResolverOutput(platform.runTool("/usr/bin/dig", {}).output, kDigServerPrefix);
+  auto server =
+      serverFromResolverOutput(nslookupReading(platform, readings, std::string(interfaceName)), kNslookupServerPrefix);
+  if (!server) server = serverFromResolverOutput(digReading(platform, readings), kDigServerPrefix);
   return server.value_or(std::string(kNoServer));
 }
 
 Value getTCPIP(Platform& platform, int* ethcount) {
-  Value records(Value::Array{});
+  ToolReadings readings;
+  return readTCPIP(platform, readings, ethcount).records;
+}
+
+TcpipReading readTCPIP(Platform& platform, ToolReadings& readings, int* ethcount) {
+  TcpipReading reading;
+  reading.records = Value(Value::Array{});
   // One reading of the store for the whole walk: the services are then taken
   // from one consistent state, and a large store is parsed once, not per service.
   Value store = loadStore(platform);
   Value serviceIDs = getCurrentSet(store);
   if (ethcount) *ethcount = 0;
-  if (serviceIDs.count() == 0 || serviceIDs[0].length() == 0) return records;
+  if (store.isAbsent()) reading.storeProblem = storeProblem(platform);
+  if (serviceIDs.count() == 0 || serviceIDs[0].length() == 0) return reading;
 
   for (const Value& serviceID : *serviceIDs.array()) {
-    std::string pppServiceID = getServiceID(platform);
     Value service = getServiceAndKey(store, serviceID.text());
     if (service.count() == 0) continue;
+    std::string pppServiceID = getServiceID(platform, readings);
     bool pppLinkUp = !pppServiceID.empty() && pppServiceID == serviceID.text();
-    Value address = getIPAddr(platform, service, pppLinkUp, ethcount);
+    Value address = getIPAddr(platform, service, pppLinkUp, readings, ethcount);
     Value record(Value::Array{});
     record.append(address);
     record.append(getTCP(platform, service));
-    record.append(getDNSServer(platform, address[0].text()));
+    record.append(getDNSServer(platform, address[0].text(), readings));
     record.append(getDomain(platform, service));
     record.append(getSearchDomain(platform, service));
     record.append(getIPv6Type(platform, service));
-    records.append(std::move(record));
+    reading.records.append(std::move(record));
+    reading.serviceIDs.push_back(serviceID.text());
   }
-  return records;
+  reading.inUse = serviceIDInUse(store, platform, readings);
+  return reading;
 }
 
 }  // namespace corvane

@@ -13,6 +13,16 @@ std::string getOS(const Platform& platform) {
   return "MacOSX " + (version.isString() ? version.text() : std::string("(null)"));
 }
 
+std::string systemVersionProblem(const Platform& platform) {
+  if (platform.productVersion().isString()) return "";
+  const std::string path = "/System/Library/CoreServices/SystemVersion.plist";
+  const std::optional<std::string> bytes = platform.readFile(path);
+  if (!bytes) return path + " is missing or cannot be read";
+  const Value root = parsePropertyList(*bytes);
+  if (!root.isDictionary()) return path + " is not a property list";
+  return path + " names no ProductVersion";
+}
+
 std::string getHDD(const Platform& platform) {
   DiskFigures figures = platform.diskFigures("/");
   double freeSize = static_cast<double>(figures.freeBytes);

@@ -15,6 +15,11 @@ class Platform;
 
 // "MacOSX " and the running product version; "MacOSX (null)" when the system
 // version file or its key is missing.
+// Why the running system's version cannot be known ("" when
+// SystemVersion.plist names a ProductVersion): the file is missing or
+// unreadable, is not a property list, or names no version.
+std::string systemVersionProblem(const Platform& platform);
+
 std::string getOS(const Platform& platform);
 
 // "%.2f GB / %.2f GB": free, then total size of the file system holding the

@@ -27,7 +27,7 @@ void installRepairedStore(Platform& platform, Authorizer& authorizer, const Priv
 
 }  // namespace
 
-RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas& settings) {
+RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas& settings, ToolReadings* readings) {
   RepairOutcome outcome;
   if (!settings.hasSettings()) {
     outcome.failure = "the provider file is missing or holds no settings: there is nothing to repair against";
@@ -41,7 +41,7 @@ RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas
   // The store as the builder finds it; one that another program rewrites
   // before the install is not replaced by a copy built from the old one.
   const std::optional<std::string> storeRead = platform.readFile(storeDestination(platform));
-  SetupNetwork setup(platform);
+  SetupNetwork setup(platform, readings);
   outcome.setKey = setup.DoSetup(kRepairLocationName, settings);
   if (outcome.setKey == "-1") {
     outcome.failure = setup.failure();

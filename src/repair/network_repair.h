@@ -19,6 +19,7 @@
 
 #include "core/authorizer.h"
 #include "core/platform.h"
+#include "inspect/tool_readings.h"
 #include "provider/provider_datas.h"
 #include "repair/privileged_step.h"
 
@@ -52,8 +53,11 @@ struct RepairOutcome {
 std::string storeDestination(const Platform& platform);
 
 // The whole repair with the location "Quorvalin". applied is true only when
-// the repaired store was installed and the location switched to.
-RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas& settings);
+// the repaired store was installed and the location switched to. The port in
+// use is judged from readings when given (the checks' answers of ps and
+// ifconfig), else from the tools' own answers.
+RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas& settings,
+                       ToolReadings* readings = nullptr);
 
 // Installs the copy at copyPath (a host path) holding copyBytes: privileged
 // chown root, mv to a temporary name beside the store, mv over the store;

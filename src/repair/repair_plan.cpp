@@ -49,13 +49,13 @@ RepairPlan describeRepair(const Value& liveStore, const Value& repairedStore) {
   return plan;
 }
 
-RepairPlan planRepair(Platform& platform, ProviderDatas settings) {
+RepairPlan planRepair(Platform& platform, ProviderDatas settings, ToolReadings* readings) {
   if (!settings.hasSettings()) {
     RepairPlan plan;
     plan.failure = "the provider file is missing or holds no settings";
     return plan;
   }
-  SetupNetwork setup(platform);
+  SetupNetwork setup(platform, readings);
   if (setup.Build(kRepairLocationName, settings) == "-1") {
     RepairPlan plan;
     plan.failure = setup.failure();

@@ -8,6 +8,7 @@
 
 #include "core/platform.h"
 #include "core/plist_value.h"
+#include "inspect/tool_readings.h"
 #include "provider/provider_datas.h"
 
 namespace corvane {
@@ -26,6 +27,7 @@ struct RepairPlan {
 RepairPlan describeRepair(const Value& liveStore, const Value& repairedStore);
 
 // Builds the repair in memory (nothing is written, nothing run) and describes it.
-RepairPlan planRepair(Platform& platform, ProviderDatas settings);
+// readings as for OnRepair (network_repair.h).
+RepairPlan planRepair(Platform& platform, ProviderDatas settings, ToolReadings* readings = nullptr);
 
 }  // namespace corvane

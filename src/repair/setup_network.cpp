@@ -6,6 +6,7 @@
 #include "core/plist_io.h"
 #include "core/text.h"
 #include "inspect/get_port.h"
+#include "inspect/port_in_use.h"
 #include "repair/dictionary_edit.h"
 #include "repair/ethernet_update.h"
 #include "repair/machine_ports.h"
@@ -181,6 +182,32 @@ struct Ports {
   std::vector<std::string> dialUpNames, dialUpDevices;
 };
 
+// The service in use of the live store's current location, which the repair
+// never turns off: its id and its port (device and type).
+struct KeptService {
+  std::string id;
+  std::string device, type;
+  // Whether a service's Interface is on the port in use.
+  bool on(const Value* interface) const {
+    return !id.empty() && interface && (*interface)["DeviceName"].equals(device) && (*interface)["Type"].equals(type);
+  }
+};
+
+KeptService keptService(const Value& liveStore, const std::string& inUse) {
+  KeptService kept;
+  if (inUse.empty()) return kept;
+  const Value& interface = liveStore["NetworkServices"][inUse]["Interface"];
+  kept.id = inUse;
+  kept.device = interface["DeviceName"].text();
+  kept.type = interface["Type"].text();
+  return kept;
+}
+
+// The name the system gives the Wi-Fi service: "AirPort" until 10.7, "Wi-Fi" from then on.
+std::string wiFiServiceName(const Platform& platform) {
+  return compOSVersion(platform, "10.7") >= 0 ? "Wi-Fi" : "AirPort";
+}
+
 std::optional<std::string> findLocation(const Dictionary& sets, const std::string& name) {
   for (const auto& [key, set] : sets)
     if (set["UserDefinedName"].equals(name)) return key;
@@ -224,7 +251,7 @@ std::string addLocation(const Platform& platform, const Value& liveStore, Dictio
   Value set = CreateSet(platform, name, ids, currentSet["Network"]["Interface"][airPortDevice], airPortDevice);
 
   if (machine.builtInIsWiFi) {
-    const std::string portName = ports.names[kAirPort].empty() ? "Wi-Fi" : ports.names[kAirPort][0];
+    const std::string portName = ports.names[kAirPort].empty() ? wiFiServiceName(platform) : ports.names[kAirPort][0];
     services.set(ids[0], CreateBuiltInAirPortService(platform, portName, machine.builtIn));
   } else {
     services.set(ids[0], CreateEthernetService(platform, machine.builtIn));
@@ -267,6 +294,33 @@ void putFirst(Value& set, const std::string& serviceID) {
   }
 }
 
+// The location keeps the port in use: its service there is made active (a
+// new location's services are made inactive), and without one the service
+// in use itself is linked into the location, after the repaired service.
+void keepInUse(Value& set, Dictionary& services, const KeptService& kept, const std::string& repaired) {
+  if (kept.id.empty() || kept.id == repaired) return;
+  for (const auto& [reference, id] : linkedServices(set)) {
+    Dictionary* service = subDictionary(services, id);
+    if (!service || !(id == kept.id || kept.on(service->find("Interface")))) continue;
+    service->erase("__INACTIVE__");
+    return;
+  }
+  if (!services.find(kept.id)) return;
+  Dictionary* links = subDictionaryAt(set, {"Network", "Service"});
+  Dictionary* ipv4 = subDictionaryAt(set, {"Network", "Global", "IPv4"});
+  if (!links || !ipv4) return;
+  Dictionary link;
+  link.set("__LINK__", "/NetworkServices/" + kept.id);
+  links->set(kept.id, std::move(link));
+  Value* order = ipv4->find("ServiceOrder");
+  if (order && order->array()) {
+    Value::Array extended = *order->array();
+    const Value id(kept.id);
+    extended.push_back(id);
+    *order->array() = std::move(extended);
+  }
+}
+
 bool anyActive(const Value& set, const Dictionary& services) {
   for (const auto& [reference, id] : linkedServices(set)) {
     const Value* service = services.find(id);
@@ -280,13 +334,20 @@ bool anyActive(const Value& set, const Dictionary& services) {
 // (10.4 on) and AirPort services become inactive. Returns why the location
 // would have no active service, or "".
 std::string repairLocation(const Platform& platform, Value& set, Dictionary& services, const Ports& ports,
-                           const ProviderDatas& settings, const MachinePorts& machine, const std::string& name) {
+                           const ProviderDatas& settings, const MachinePorts& machine, const std::string& name,
+                           const KeptService& kept) {
   const std::string& port = machine.builtIn;
   std::optional<std::string> repaired = SearchService(services, set, port, "Ethernet");
   if (!repaired) repaired = SearchService(services, set, port, "PPP");
-  // Whatever the port lists say, the service just repaired stays on.
+  // Whatever the port lists say, the service just repaired stays on, and so
+  // does the service in use and any service of the location on its port.
+  const auto keeps = [&](const std::string& id) {
+    if (id == kept.id) return true;
+    const Value* service = services.find(id);
+    return service && service->dictionary() && kept.on(service->dictionary()->find("Interface"));
+  };
   const auto turnOff = [&](const std::optional<std::string>& id) {
-    if (id != repaired) setInactive(services, id);
+    if (id != repaired && !(id && keeps(*id))) setInactive(services, id);
   };
 
   for (const auto& device : ports.dialUpDevices) turnOff(SearchService(services, set, device, "PPP"));
@@ -314,10 +375,11 @@ std::string repairLocation(const Platform& platform, Value& set, Dictionary& ser
   // The repaired service is the only active one on its port (PPPoE and other
   // services there would be judged instead) and comes first.
   for (const auto& [reference, id] : linkedServices(set)) {
-    if (id == *repaired) continue;
+    if (id == *repaired || keeps(id)) continue;
     const Value* service = services.find(id);
     if (service && (*service)["Interface"]["DeviceName"].equals(port)) setInactive(services, id);
   }
+  keepInUse(set, services, kept, *repaired);
   putFirst(set, *repaired);
   if (!anyActive(set, services)) return "the location \"" + name + "\" would have no active service";
   return "";
@@ -351,12 +413,18 @@ std::string SetupNetwork::Build(const std::string& name, ProviderDatas& settings
   Dictionary& sets = *store.find("Sets")->dictionary();
   Dictionary& services = *store.find("NetworkServices")->dictionary();
 
-  const MachinePorts machine = findMachinePorts(platform_);
+  ToolReadings ownReadings;
+  ToolReadings& readings = readings_ ? *readings_ : ownReadings;
+  const MachinePorts machine = findMachinePorts(platform_, readings);
+  if (machine.builtIn.empty())
+    return fail("the interface list names no built-in Ethernet or Wi-Fi port to repair the network on");
+  const KeptService kept = keptService(liveStore_, serviceIDInUse(liveStore_, platform_, readings));
   std::optional<std::string> setKey = findLocation(sets, name);
   if (!setKey) setKey = addLocation(platform_, liveStore_, sets, services, ports, settings, name, machine);
   // The key is an argument of the location switch.
   if (setKey->size() > kMaxArgumentBytes) return fail("the location's set key is longer than 4095 bytes");
-  const std::string refused = repairLocation(platform_, *sets.find(*setKey), services, ports, settings, machine, name);
+  const std::string refused =
+      repairLocation(platform_, *sets.find(*setKey), services, ports, settings, machine, name, kept);
   if (!refused.empty()) return fail(refused);
   store.set("CurrentSet", "/Sets/" + *setKey);
   unchanged_ = built_ == liveStore_;

@@ -2,14 +2,18 @@
 // The location builder: writes the repair location into a private copy of
 // the configuration store, never into the live store.
 //
-// The location holds the service of the machine's built-in port (the built-in
-// Ethernet, or the Wi-Fi device on machines without one, as its interface
-// list says; en0 without a list), active with DHCP and the provider's
-// proxies, first in the service order and the only active service on that
-// port; the current location's dial-up, FireWire (10.4 on) and AirPort ports
-// are inactive services. It becomes the current location of the copy. An
-// existing location of the same name is repaired in place. A location left
-// without an active service is never written.
+// The location holds the service of the machine's repair port (the built-in
+// port in use, else the built-in Ethernet, else the Wi-Fi device, as its
+// interface list and ifconfig say; en0 without either; machine_ports.h),
+// active with DHCP and the provider's proxies, first in the service order and
+// the only active service on that port; the current location's dial-up,
+// FireWire (10.4 on) and AirPort ports are inactive services, except the
+// service in use (port_in_use.h), which a repair never turns off: the
+// location keeps it active, linking it when it has no service on its port.
+// It becomes the current location of the copy. An existing location of the
+// same name is repaired in place. A location left without an active service
+// is never written, nor one for a machine whose interface list names no
+// built-in Ethernet or Wi-Fi device.
 
 #include <optional>
 #include <string>
@@ -17,6 +21,7 @@
 
 #include "core/platform.h"
 #include "core/plist_value.h"
+#include "inspect/tool_readings.h"
 #include "provider/provider_datas.h"
 #include "repair/private_copy.h"
 
@@ -57,7 +62,10 @@ std::optional<std::string> SearchService(const Dictionary& services, const Value
 
 class SetupNetwork {
  public:
-  explicit SetupNetwork(Platform& platform) : platform_(platform) {}
+  // The tools' evidence (ps, ifconfig) comes from readings when given (the
+  // answers the checks had), else from a reading of its own.
+  explicit SetupNetwork(Platform& platform, ToolReadings* readings = nullptr)
+      : platform_(platform), readings_(readings) {}
 
   // Builds or repairs the location called name in a copy of the live store and
   // writes the copy, as preferences.plist (10.3 on, when that file was read) or
@@ -87,6 +95,7 @@ class SetupNetwork {
   std::string fail(std::string why);
 
   Platform& platform_;
+  ToolReadings* readings_;
   PrivateCopy copy_;
   Value liveStore_;
   Value built_;

@@ -30,6 +30,12 @@ class CannedReaders : public CheckReaders {
   Value profile;
   Value network;
   Value tcpip;
+  // The service ids of network's location entries' ports and of tcpip's
+  // records, and the service in use; none by default (the checks then judge
+  // the first port and record).
+  std::vector<std::vector<std::string>> networkIDs;
+  std::vector<std::string> tcpipIDs;
+  std::string inUse;
   Value browser = Value::strings({"0", "0", "0", "0"});
   Value mail = Value(Value::Array{"0", "0", "", Value(Value::Array{})});
   std::vector<std::string> volumes = {"/"};
@@ -44,17 +50,17 @@ class CannedReaders : public CheckReaders {
   std::string getOS() override { return os; }
   std::string getHDD() override { return hdd; }
   Value getSystemProfile(std::string_view) override { return profile; }
-  Value getNetwork() override {
+  NetworkReading getNetwork() override {
     ++networkReads;
-    return network;
+    return {network, networkIDs, inUse};
   }
   // Runs while the TCP/IP check reads, as a window's events would.
   std::function<void()> whileTcpipIsRead;
 
-  Value getTCPIP() override {
+  TcpipReading getTCPIP() override {
     ++tcpipReads;
     if (whileTcpipIsRead) whileTcpipIsRead();
-    return tcpip;
+    return {tcpip, tcpipIDs, inUse};
   }
   Value getBrowser() override { return browser; }
   Value getMail() override { return mail; }

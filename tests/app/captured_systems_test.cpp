@@ -62,7 +62,7 @@ TEST_F(CapturedSystem, PppMethodOn10411IsOfferedForRepair) {
                   {"code", "04017"}}));
   EXPECT_EQ(detailEvents(), Json::parse(R"([{"event":"offer","message":"DHCPErrMsg","code":"04017",
     "pairs":[["setNetwork","PPP"],["",""],["recommended",""],["setNetwork","DHCP"]],
-    "plan":{"location":"Quorvalin","turnedOff":["PPPoE","AirPort"]},"answer":0}])"));
+    "plan":{"location":"Quorvalin","turnedOff":["AirPort"]},"answer":0}])"));
 }
 
 TEST_F(CapturedSystem, ProxiesEqualToTheProvidersAreOk) {

@@ -158,5 +158,47 @@ TEST_F(CheckReport, HtmlReportEscapesTheSystemsTexts) {
   EXPECT_NE(html.find("&lt;script&gt;"), std::string::npos);
 }
 
+TEST_F(CheckReport, TheTcpipCauseIsTheOneTheCheckJudged) {
+  struct Case {
+    std::string what;
+    std::optional<std::string> tcp;
+    Value record;
+    std::string image, code, cause, says;
+    bool offer, panel;
+  } cases[] = {
+      // No method prescribed: the method is not judged, the address is.
+      {"no method prescribed, no address", std::nullopt, tcpipRecord("----------", "DHCP", "192.168.1.1"), "syserr",
+       "04024", "noAddress", "has no IPv4 address", false, true},
+      {"DHCP prescribed, Manual set", "DHCP", tcpipRecord("192.168.1.5", "Manual", "192.168.1.1"), "err", "04017",
+       "methodDiffers", "the provider prescribes \"DHCP\"", true, false},
+      // The repair sets DHCP only: nothing is offered that it cannot keep.
+      {"Manual prescribed, DHCP set", "Manual", tcpipRecord("192.168.1.5", "DHCP", "192.168.1.1"), "err", "04017",
+       "methodNotRepairable", "the repair cannot set", false, true},
+      {"a wrong server", "DHCP", tcpipRecord("192.168.1.5", "DHCP", "10.0.0.53"), "syserr", "04024",
+       "dnsServerNotRouter", "10.0.0.53", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prvs.tcp = c.tcp;
+    readers.tcpip = Value(Value::Array{c.record});
+    start();
+    press(Button::Start);
+    EXPECT_EQ(row(Row::Tcpip)["image"], c.image);
+    EXPECT_EQ(row(Row::Tcpip)["code"], c.code);
+    const Json tcpip = reportRow(Row::Tcpip);
+    EXPECT_EQ(tcpip["cause"], c.cause);
+    EXPECT_NE(tcpip["message"].get<std::string>().find(c.says), std::string::npos) << tcpip["message"];
+    EXPECT_EQ(corvane->verdict(Row::Tcpip).causeId, c.cause);
+    std::vector<Json> offers;
+    for (const auto& offer : events("offer"))
+      if (offer["code"] == "04017") offers.push_back(offer);
+    EXPECT_EQ(offers.size(), c.offer ? 1u : 0u);
+    for (const auto& offer : offers) EXPECT_NE(offer["pairs"][0][1], offer["pairs"][3][1]) << offer;
+    bool panel = false;
+    for (const auto& e : events("panel")) panel = panel || e["panel"] == "tcpip";
+    EXPECT_EQ(panel, c.panel);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::testing

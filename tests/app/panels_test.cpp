@@ -207,6 +207,31 @@ TEST(TcpipPanel, AMissingServiceBetweenEthernetAndAirPortShowsNoRecord) {
   EXPECT_EQ(panel.fields().router, "10.0.1.255");
 }
 
+TEST(TcpipPanel, EachPortShowsTheRecordOfItsOwnService) {
+  LocalizedStrings strings;
+  // A nameless entry for a service with no settings, which the TCP/IP list
+  // leaves out, and records in an order of their own.
+  const Value ports = portList("Automatic", {{"Automatic",
+                                              {portEntry("Ethernet", "00:0a:95:01:02:03", noProxies()),
+                                               Value(Value::Array{Value(""), Value(Value::Array{})}),
+                                               portEntry("AirPort", "00:30:65:12:34:56", noProxies())}}});
+  const auto record = [](const std::string& device, const std::string& address) {
+    return Value(Value::Array{addressRecord({device, address, "255.255.255.0", ""}), Value("DHCP"), Value("10.0.1.1"),
+                              Value(Value::Array{}), Value(Value::Array{}), Value("")});
+  };
+  const Value tcpips(Value::Array{record("en1", "10.0.1.2"), record("en0", "192.168.1.23")});
+  TcpipPanelModel panel;
+  panel.showPanel(tcpips, ports, strings, PanelServiceIDs{{"A", "E"}, {{"E", "X", "A"}}});
+  EXPECT_EQ(panel.fields().ipaddress, "192.168.1.23");
+  panel.OnSelectPort(1);
+  EXPECT_EQ(panel.fields().ipaddress, "");
+  panel.OnSelectPort(2);
+  EXPECT_EQ(panel.fields().ipaddress, "10.0.1.2");
+  // Ids that do not fit the lists: by position, as without ids.
+  panel.showPanel(tcpips, ports, strings, PanelServiceIDs{{"A"}, {{"E", "X", "A"}}});
+  EXPECT_EQ(panel.fields().ipaddress, "10.0.1.2");
+}
+
 TEST(TcpipPanel, EmptyTcpipListShowsPortsWithEmptyFields) {
   LocalizedStrings strings;
   TcpipPanelModel panel;

@@ -155,10 +155,16 @@ TEST_F(HostileArguments, WrongOptionsAreUsageErrors) {
 // Tool outputs and stores of garbage are read as the documented empty
 // results: the inspect commands answer, they do not fail or crash.
 TEST_F(HostileArguments, GarbageSystemIsReadAsEmpty) {
-  for (const char* what : {"network", "tcpip", "system", "hardware", "browsers", "mail"}) {
+  for (const char* what : {"system", "hardware", "browsers", "mail"}) {
     const CliRun run = runCli({"inspect", what, "--root", junkRoot}, folder);
     EXPECT_EQ(run.status, 0) << what << ": " << run.err;
     EXPECT_FALSE(run.out.empty()) << what;
+  }
+  // A store that cannot be read is said to be so.
+  for (const char* what : {"network", "tcpip"}) {
+    const CliRun run = runCli({"inspect", what, "--root", junkRoot}, folder);
+    EXPECT_EQ(run.status, 1) << what << ": " << run.err;
+    EXPECT_NE(run.out.find("\"error\""), std::string::npos) << what << ": " << run.out;
   }
 }
 

@@ -49,8 +49,9 @@ class CountingRepairReaders : public CheckReaders {
   std::string getOS() override { return real_->getOS(); }
   std::string getHDD() override { return real_->getHDD(); }
   Value getSystemProfile(std::string_view type) override { return real_->getSystemProfile(type); }
-  Value getNetwork() override { return real_->getNetwork(); }
-  Value getTCPIP() override { return real_->getTCPIP(); }
+  NetworkReading getNetwork() override { return real_->getNetwork(); }
+  TcpipReading getTCPIP() override { return real_->getTCPIP(); }
+  void readToolsAfresh() override { real_->readToolsAfresh(); }
   Value getBrowser() override { return real_->getBrowser(); }
   Value getMail() override { return real_->getMail(); }
   std::vector<std::string> mountedLocalVolumePaths() override { return real_->mountedLocalVolumePaths(); }

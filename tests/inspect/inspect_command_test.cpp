@@ -68,21 +68,24 @@ TEST(InspectCommand, RawTcpipPrintsSixItemRecords) {
   EXPECT_EQ(nlohmann::json::parse(run.out), expected);
 }
 
-TEST(InspectCommand, MissingOrBrokenStoresPrintAnEmptyList) {
+TEST(InspectCommand, MissingOrBrokenStoresAreAnErrorNotAnEmptyList) {
   testing::SystemFolder empty("10.6.8");
   testing::SystemFolder broken("10.6.8");
   broken.write(kStorePath, std::string("bplist00\xff\xfe garbage", 18));
-  for (const auto* root : {&empty, &broken}) {
+  const std::pair<const testing::SystemFolder*, std::string> cases[] = {
+      {&empty, "preferences.plist is missing"}, {&broken, "preferences.plist is not a property list"}};
+  for (const auto& [root, says] : cases) {
     for (const char* what : {"network", "tcpip"}) {
-      CliRun run = runCorvaneCli({"inspect", what, "--raw", "--root", root->path()});
-      EXPECT_EQ(run.status, 0) << what;
-      EXPECT_EQ(run.out, "[]\n") << what;
-      EXPECT_EQ(run.err, "") << what;
+      for (bool raw : {false, true}) {
+        std::vector<std::string> args = {"inspect", what, "--root", root->path()};
+        if (raw) args.push_back("--raw");
+        CliRun run = runCorvaneCli(args);
+        EXPECT_EQ(run.status, 1) << what << run.out;
+        const auto answer = nlohmann::json::parse(run.out, nullptr, false);
+        ASSERT_TRUE(answer.is_object()) << run.out;
+        EXPECT_NE(answer.value("error", "").find(says), std::string::npos) << run.out;
+      }
     }
-    EXPECT_EQ(nlohmann::json::parse(runCorvaneCli({"inspect", "network", "--root", root->path()}).out),
-              nlohmann::json::parse(R"({"current": null, "locations": []})"));
-    EXPECT_EQ(nlohmann::json::parse(runCorvaneCli({"inspect", "tcpip", "--root", root->path()}).out),
-              nlohmann::json::parse(R"({"services": []})"));
   }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "inspect/get_network.h"
 #include "inspect/get_port.h"
 #include "inspect/ip_address.h"
+#include "inspect/port_in_use.h"
 #include "inspect/tcpip.h"
 #include "inspect_fixture.h"
 
@@ -131,8 +133,9 @@ TEST(GetTCPIP, OneRecordPerActiveServiceOfTheCurrentLocation) {
   int ethcount = 0;
   EXPECT_EQ(getTCPIP(platform, &ethcount), expected);
   EXPECT_EQ(ethcount, 2);
-  // ps once per service id; the resolver only for services with an address.
-  EXPECT_EQ(platform.runsOf("/bin/ps"), 5u);
+  // Each tool once for the walk; the resolver only for services with an address.
+  EXPECT_EQ(platform.runsOf("/bin/ps"), 1u);
+  EXPECT_EQ(platform.runsOf("/sbin/ifconfig"), 1u);
   EXPECT_EQ(platform.runsOf("/usr/bin/nslookup"), 2u);
   EXPECT_EQ(platform.runsOf("/usr/bin/dig"), 0u);
 }
@@ -166,6 +169,87 @@ TEST(GetTCPIP, NoUsableStoreGivesAnEmptyList) {
     EXPECT_EQ(getTCPIP(platform, &ethcount), list({})) << c.name;
     EXPECT_EQ(ethcount, 0) << c.name;
     EXPECT_TRUE(platform.runs.empty()) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// A current location of n Ethernet services on en0 to en(n-1); the last one
+// is up with an address.
+Value manyServicesStore(int n) {
+  Dictionary services, links;
+  Value::Array order;
+  for (int i = 0; i < n; ++i) {
+    const std::string id = "S" + std::to_string(i);
+    services.set(id, dict({{"Interface", dict({{"DeviceName", "en" + std::to_string(i)}, {"Type", "Ethernet"}})},
+                           {"IPv4", dict({{"ConfigMethod", "DHCP"}})}}));
+    links.set(id, dict({{"__LINK__", "/NetworkServices/" + id}}));
+    order.push_back(Value(id));
+  }
+  Dictionary ipv4;
+  ipv4.set("ServiceOrder", Value(std::move(order)));
+  return dict({{"CurrentSet", "/Sets/0"},
+               {"NetworkServices", Value(std::move(services))},
+               {"Sets", dict({{"0", dict({{"UserDefinedName", "Automatic"},
+                                          {"Network", dict({{"Global", dict({{"IPv4", Value(std::move(ipv4))}})},
+                                                            {"Service", Value(std::move(links))}})}})}})}});
+}
+
+TEST(ToolReadings, ALargeStoreRunsEachToolOncePerSequence) {
+  const int n = 5000;
+  SystemRoot root("10.12.6");
+  root.writePlist(kStorePath, manyServicesStore(n));
+  ScriptedTools& platform = root;
+  const std::string last = "en" + std::to_string(n - 1);
+  platform.outputs["/sbin/ifconfig"] = last + ": flags=8863<UP> mtu 1500\n\tinet 192.0.2.20 netmask 0xffffff00\n";
+  platform.outputs["/bin/ps"] = "  PID TTY TIME CMD\n";
+  platform.outputs["/usr/bin/nslookup"] = kNslookupAnswer;
+
+  // The network and the TCP/IP check of one sequence share one reading.
+  ToolReadings readings;
+  const NetworkReading network = readNetwork(platform, readings);
+  const TcpipReading tcpip = readTCPIP(platform, readings);
+  EXPECT_EQ(network.inUse, "S" + std::to_string(n - 1));
+  EXPECT_EQ(tcpip.inUse, network.inUse);
+  ASSERT_EQ(tcpip.records.count(), static_cast<size_t>(n));
+  EXPECT_EQ(tcpip.serviceIDs.back(), network.inUse);
+  EXPECT_EQ(platform.runsOf("/bin/ps"), 1u);
+  EXPECT_EQ(platform.runsOf("/sbin/ifconfig"), 1u);
+  EXPECT_EQ(platform.runsOf("/usr/bin/nslookup"), 1u);  // only the service with an address asks
+  EXPECT_EQ(platform.runsOf("/usr/bin/dig"), 0u);
+
+  // The next sequence reads afresh.
+  ToolReadings next;
+  readTCPIP(platform, next);
+  EXPECT_EQ(platform.runsOf("/bin/ps"), 2u);
+  EXPECT_EQ(platform.runsOf("/sbin/ifconfig"), 2u);
+}
+
+TEST(PortInUse, TheFirstServiceInUseOrNone) {
+  SystemRoot root("10.4.11");
+  root.writePlist(kStorePath, sampleStore());  // E on en0, A on en1, M inactive, P PPPoE, x missing
+  struct Case {
+    std::string what, ifconfig, ps, inUse;
+  } cases[] = {
+      {"en0 up with an address", kIfconfig, "", "E"},
+      {"only en1 up", "en1: flags=8863<UP> mtu 1500\n\tinet 192.0.2.9 netmask 0xffffff00\n", "", "A"},
+      {"the PPP daemon serves P, no address on en0", "ppp0: flags=8051<UP> mtu 1492\n\tinet 203.0.113.45\n",
+       "  287  ??  Ss     0:00.11 pppd serviceid P optionsfd 3\n", "P"},
+      {"the daemon serves the inactive modem", "", "  287  ??  Ss     0:00.11 pppd serviceid M optionsfd 3\n", ""},
+      {"en1 up without an IPv4 address", "en1: flags=8863<UP> mtu 1500\n\tinet6 fe80::1%en1 prefixlen 64\n", "", ""},
+      {"the tools say nothing", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    ScriptedTools& platform = root;
+    platform.outputs["/sbin/ifconfig"] = c.ifconfig;
+    platform.outputs["/bin/ps"] = c.ps;
+    ToolReadings readings;
+    EXPECT_EQ(serviceIDInUse(loadStore(platform), platform, readings), c.inUse) << c.what;
+    EXPECT_EQ(readNetwork(platform, readings).inUse, c.inUse) << c.what;
   }
 }
 

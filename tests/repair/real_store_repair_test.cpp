@@ -136,39 +136,73 @@ TEST(RealStores, RepairJudgesTheBuiltInPortAndASecondRepairDoesNothing) {
 }
 
 TEST(MachinePorts, TheInterfaceListNamesTheBuiltInPortAndTheWiFiDevice) {
-  const auto entry = [](const char* name, bool builtIn, const char* type, int unit) {
+  const auto entry = [](const char* name, bool builtIn, const char* type, int unit, const char* path = "") {
     Dictionary d;
     d.set("BSD Name", name);
     d.set("IOBuiltin", builtIn);
-    d.set("SCNetworkInterfaceType", type);
+    if (*type) d.set("SCNetworkInterfaceType", type);
+    d.set("IOInterfaceType", 6);
     d.set("IOInterfaceUnit", unit);
+    d.set("IOPathMatch", std::string("IOService:/") + path + "/" + name);
     return Value(d);
   };
+  // ifconfig's records of the devices up with an address.
+  const auto up = [](std::vector<std::string> devices) {
+    Value records(Value::Array{});
+    for (const auto& device : devices) records.append(Value::strings({device, "192.168.1.9", "255.255.255.0", ""}));
+    return records;
+  };
+  const char* thunderbolt = "PCI0@0/IOThunderboltLocalNode/AppleThunderboltIPService/AppleThunderboltIPPort";
   struct Case {
     std::string what;
     Value entries;
+    Value addresses;
     std::string builtIn;
     bool builtInIsWiFi;
     std::string wiFi;
   } cases[] = {
-      {"no list", Value(), "en0", false, "en1"},
+      {"no list", Value(), Value(), "en0", false, "en1"},
+      {"no list, only en1 in use", Value(), up({"en1"}), "en1", true, "en1"},
       {"common layout", Value(Value::Array{entry("en0", true, "Ethernet", 0), entry("en1", true, "IEEE80211", 1)}),
-       "en0", false, "en1"},
+       Value(), "en0", false, "en1"},
+      {"common layout on Wi-Fi",
+       Value(Value::Array{entry("en0", true, "Ethernet", 0), entry("en1", true, "IEEE80211", 1)}), up({"en1"}), "en1",
+       true, "en1"},
       {"Wi-Fi on en0, Ethernet en2",
        Value(Value::Array{entry("en0", true, "IEEE80211", 0), entry("en2", true, "Ethernet", 2),
                           entry("fw0", true, "FireWire", 0)}),
-       "en2", false, "en0"},
+       Value(), "en2", false, "en0"},
+      {"Wi-Fi on en0 in use, Ethernet en2 unplugged",
+       Value(Value::Array{entry("en0", true, "IEEE80211", 0), entry("en2", true, "Ethernet", 2)}), up({"en0"}), "en0",
+       true, "en0"},
+      {"an adapter in use is not built in",
+       Value(Value::Array{entry("en0", true, "Ethernet", 0), entry("en1", false, "Ethernet", 1)}), up({"en1"}), "en0",
+       false, "en1"},
       {"portable without Ethernet",
-       Value(Value::Array{entry("en3", false, "Ethernet", 3), entry("en0", true, "IEEE80211", 0)}), "en0", true, "en0"},
+       Value(Value::Array{entry("en3", false, "Ethernet", 3), entry("en0", true, "IEEE80211", 0)}), Value(), "en0",
+       true, "en0"},
+      {"Thunderbolt IP ports are no built-in Ethernet",
+       Value(Value::Array{entry("en0", true, "IEEE80211", 0), entry("en1", true, "Ethernet", 1, thunderbolt),
+                          entry("en2", true, "Ethernet", 2, thunderbolt)}),
+       up({"en1"}), "en0", true, "en0"},
+      {"a bridge is no port",
+       Value(Value::Array{entry("bridge0", true, "Ethernet", 0), entry("en1", true, "IEEE80211", 1)}), Value(), "en1",
+       true, "en1"},
       {"lowest built-in unit wins",
        Value(Value::Array{entry("en1", true, "Ethernet", 1), entry("en0", false, "Ethernet", 0),
                           entry("en4", true, "Ethernet", 4)}),
-       "en1", false, "en1"},
-      {"a list without en0 says nothing against it", Value(Value::Array{entry("en1", true, "IEEE80211", 1)}), "en0",
-       false, "en1"},
+       Value(), "en1", false, "en1"},
+      {"an AirPort-only list: never the absent en0", Value(Value::Array{entry("en1", true, "IEEE80211", 1)}), Value(),
+       "en1", true, "en1"},
+      {"an early list without types",
+       Value(Value::Array{entry("en0", true, "", 0, "ethernet@F/UniNEnet/IOEthernetInterface"),
+                          entry("en1", false, "", 1, "AirPort/AirPortPCI/IO80211Interface")}),
+       Value(), "en0", false, "en1"},
+      {"no built-in Ethernet or Wi-Fi", Value(Value::Array{entry("en5", false, "Ethernet", 5)}), up({"en5"}), "", false,
+       "en1"},
   };
   for (const auto& c : cases) {
-    const MachinePorts ports = machinePortsOf(c.entries);
+    const MachinePorts ports = machinePortsOf(c.entries, c.addresses);
     EXPECT_EQ(ports.builtIn, c.builtIn) << c.what;
     EXPECT_EQ(ports.builtInIsWiFi, c.builtInIsWiFi) << c.what;
     EXPECT_EQ(ports.wiFi, c.wiFi) << c.what;

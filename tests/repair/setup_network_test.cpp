@@ -96,8 +96,8 @@ TEST(DoSetup, DialUpPortsOnTenThree) {
   const Value& set = built.copy["Sets"]["1"];
   const Value& services = built.copy["NetworkServices"];
 
-  // Ethernet, then modem, IrDA, Bluetooth; no id for FireWire before 10.4 and
-  // none for the second Ethernet port.
+  // The built-in port, then modem, IrDA, Bluetooth; no id for FireWire
+  // before 10.4 and none for the second Ethernet port.
   EXPECT_EQ(set["Network"]["Global"]["IPv4"]["ServiceOrder"], Value::strings({"6", "7", "8", "9"}));
   EXPECT_EQ(keysOf(services), (Texts{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
   EXPECT_TRUE(services["7"]["Interface"]["DeviceName"].equals("modem"));
@@ -106,7 +106,14 @@ TEST(DoSetup, DialUpPortsOnTenThree) {
   EXPECT_TRUE(services["9"]["Interface"]["HardwareVariant"].equals("Bluetooth"));
   for (const char* id : {"7", "8", "9"}) EXPECT_EQ(services[id]["__INACTIVE__"], Value(1)) << id;
   EXPECT_TRUE(services["6"]["__INACTIVE__"].isAbsent());
-  EXPECT_EQ(services["6"]["Ethernet"], Value(Dictionary{}));     // en0 not in the interface list
+  // The interface list names only the AirPort card en1: the location's port
+  // is an AirPort service there, named as 10.3 names it; nothing is made
+  // for the en0 the machine does not have.
+  EXPECT_TRUE(services["6"]["Interface"]["DeviceName"].equals("en1"));
+  EXPECT_TRUE(services["6"]["Interface"]["Hardware"].equals("AirPort"));
+  EXPECT_TRUE(services["6"]["UserDefinedName"].equals("AirPort"));
+  EXPECT_TRUE(services["6"]["IPv4"]["ConfigMethod"].equals("DHCP"));
+  for (const char* id : {"6", "7", "8", "9"}) EXPECT_FALSE(services[id]["Interface"]["DeviceName"].equals("en0")) << id;
   EXPECT_EQ(keysOf(set["Network"]["Interface"]), Texts{"en0"});  // the current en1 is empty
   EXPECT_EQ(set["Network"]["Interface"]["en0"]["Ethernet"],
             Value(plistDict("<key>__INACTIVE__</key><integer>1</integer>")));
