@@ -526,8 +526,12 @@ void Corvane::networkDetail() {
       AlertShow("networkNoMsg");
     } else {
       setCode(Row::Network, IsProxyOK_ ? ResultCode::NoHardwareAddress : ResultCode::ProxiesDiffer);
-      answer = offerRepair(Row::Network, IsProxyOK_ ? "networkErrMsg" : "networkProxyErrMsg",
-                           proxyOfferPairs(proxies_, prvs_, services_.strings));
+      answer =
+          IsProxyOK_
+              ? offerRepair(
+                    Row::Network, "networkErrMsg",
+                    hardwareOfferPairs(PortEntry::fromList(judgedPortEntry(), false).port, prvs_, services_.strings))
+              : offerRepair(Row::Network, "networkProxyErrMsg", proxyOfferPairs(proxies_, prvs_, services_.strings));
     }
     if (answer) repairNetwork(Button::NetworkDetail);
   }

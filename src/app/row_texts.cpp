@@ -112,36 +112,56 @@ std::string browserRowText(const Value& browsers) {
   return text;
 }
 
+namespace {
+
+void addPair(std::vector<std::string>& pairs, std::string name, std::string result) {
+  pairs.push_back(std::move(name));
+  pairs.push_back(std::move(result));
+}
+
+// The empty pair, "recommended", then the provider's proxies.
+void addRecommendedProxies(std::vector<std::string>& pairs, const ProviderDatas& prvs, const LocalizedStrings& l) {
+  addPair(pairs, "", "");
+  addPair(pairs, l("recommended"), "");
+  if (!prvs.p_enable) {
+    addPair(pairs, l("proxy"), l("no"));
+    return;
+  }
+  addPair(pairs, l("proxy"), l("exist"));
+  const std::pair<const std::string&, ProxyProtocol> recommended[] = {{prvs.p_http, ProxyProtocol::Http},
+                                                                      {prvs.p_socks, ProxyProtocol::Socks},
+                                                                      {prvs.p_ftp, ProxyProtocol::Ftp},
+                                                                      {prvs.p_gopher, ProxyProtocol::Gopher},
+                                                                      {prvs.p_secure, ProxyProtocol::Https}};
+  for (const auto& [value, protocol] : recommended)
+    if (!value.empty()) addPair(pairs, std::string(proxyLabel(protocol)), value);
+}
+
+}  // namespace
+
+std::vector<std::string> hardwareOfferPairs(const std::string& port, const ProviderDatas& prvs,
+                                            const LocalizedStrings& l) {
+  std::vector<std::string> pairs;
+  addPair(pairs, l("port"), port);
+  addPair(pairs, l("mac"), l("no"));
+  addRecommendedProxies(pairs, prvs, l);
+  return pairs;
+}
+
 std::vector<std::string> proxyOfferPairs(const ProxyList& proxies, const ProviderDatas& prvs,
                                          const LocalizedStrings& l) {
   std::vector<std::string> pairs;
-  auto add = [&](std::string name, std::string result) {
-    pairs.push_back(std::move(name));
-    pairs.push_back(std::move(result));
-  };
   if (proxies.complete) {
-    add(l("proxy"), l("exist"));
+    addPair(pairs, l("proxy"), l("exist"));
     for (size_t i = 0; i < kProxyProtocolCount; ++i)
-      if (!proxies.protocols[i].empty()) add(std::string(kProxyLabels[i]), proxies.protocols[i]);
-    if (!proxies.automatic.empty()) add("  " + l("auto"), proxies.automatic);
-    for (size_t i = 0; i < proxies.exceptions.size(); ++i) add(i == 0 ? l("exception") : "", proxies.exceptions[i]);
+      if (!proxies.protocols[i].empty()) addPair(pairs, std::string(kProxyLabels[i]), proxies.protocols[i]);
+    if (!proxies.automatic.empty()) addPair(pairs, "  " + l("auto"), proxies.automatic);
+    for (size_t i = 0; i < proxies.exceptions.size(); ++i)
+      addPair(pairs, i == 0 ? l("exception") : "", proxies.exceptions[i]);
   } else {
-    add(l("proxy"), l("no"));
+    addPair(pairs, l("proxy"), l("no"));
   }
-  add("", "");
-  add(l("recommended"), "");
-  if (prvs.p_enable) {
-    add(l("proxy"), l("exist"));
-    const std::pair<const std::string&, ProxyProtocol> recommended[] = {{prvs.p_http, ProxyProtocol::Http},
-                                                                        {prvs.p_socks, ProxyProtocol::Socks},
-                                                                        {prvs.p_ftp, ProxyProtocol::Ftp},
-                                                                        {prvs.p_gopher, ProxyProtocol::Gopher},
-                                                                        {prvs.p_secure, ProxyProtocol::Https}};
-    for (const auto& [value, protocol] : recommended)
-      if (!value.empty()) add(std::string(proxyLabel(protocol)), value);
-  } else {
-    add(l("proxy"), l("no"));
-  }
+  addRecommendedProxies(pairs, prvs, l);
   return pairs;
 }
 

@@ -59,6 +59,12 @@ std::string browserRowText(const Value& browsers);
 // only; or "proxy" "no" when the list is not complete), an empty pair, then
 // "recommended" and the provider's proxies the same way (HTTP, Socks, FTP,
 // Gopher and https that are set, or "proxy" "no" with its proxy off).
+// The offer for a port without a hardware address, whose proxies are already
+// as prescribed: the current side names the port and its missing address
+// (the same proxies on both sides would offer no change), then the same
+// "recommended" side.
+std::vector<std::string> hardwareOfferPairs(const std::string& port, const ProviderDatas& prvs,
+                                            const LocalizedStrings& l);
 std::vector<std::string> proxyOfferPairs(const ProxyList& proxies, const ProviderDatas& prvs,
                                          const LocalizedStrings& strings);
 

@@ -108,6 +108,26 @@ TEST_F(AppTest, OfferListsCurrentAgainstRecommendedProxies) {
   ])"));
 }
 
+// A port without a hardware address whose proxies are as prescribed: the
+// offer names the port and its missing address, never the same proxies on
+// both sides.
+TEST_F(AppTest, OfferForAMissingHardwareAddressNamesThePort) {
+  prvs.p_enable = true;
+  prvs.p_http = "proxy.example.jp:8080";
+  readers.network = portList(
+      "Home", {{"Home", {portEntry("Ethernet", "", proxyList({"proxy.example.jp:8080", "", "", "", "", "", ""}))}}});
+  start();
+  press(Button::Start);
+  auto offers = events("offer");
+  ASSERT_EQ(offers.size(), 1u);
+  EXPECT_EQ(offers[0]["message"], "networkErrMsg");
+  EXPECT_EQ(offers[0]["pairs"], Json::parse(R"([
+    ["port", "Ethernet"], ["mac", "no"],
+    ["", ""], ["recommended", ""],
+    ["proxy", "exist"], ["  HTTP", "proxy.example.jp:8080"]
+  ])"));
+}
+
 TEST_F(AppTest, CurrentLocationFoundByNameElseLastEntry) {
   Value work = portEntry("AirPort", kMac, noProxies());
   Value home = portEntry("Ethernet", "", noProxies());
