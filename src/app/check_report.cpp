@@ -127,6 +127,19 @@ Json rowFacts(Row row, const Corvane& controller, const Platform& platform) {
   return nullptr;
 }
 
+std::string unansweredFact(const std::vector<std::string>& tools) {
+  std::string fact;
+  for (const std::string& tool : tools) fact += (fact.empty() ? "" : "; ") + tool + " did not answer";
+  return fact;
+}
+
+std::string unansweredSentence(const std::vector<std::string>& tools, const LocalizedStrings& strings) {
+  if (tools.empty() || !strings.has("toolsDidNotAnswer")) return unansweredFact(tools);
+  std::string list;
+  for (const std::string& tool : tools) list += (list.empty() ? "" : ", ") + tool;
+  return formatText(strings.text("toolsDidNotAnswer"), {list});
+}
+
 Json reportRows(const std::map<Row, ReportRow>& rows, const Corvane& controller, const Platform& platform,
                 const LocalizedStrings& strings) {
   Json out = Json::object();
@@ -137,7 +150,8 @@ Json reportRows(const std::map<Row, ReportRow>& rows, const Corvane& controller,
     std::string status = rowStatus(state);
     RowCause cause = rowCause(row, state, controller, strings);
     // A tool that did not answer explains a fault better than the verdict alone.
-    if (!cause.sentence.empty() && !state.unanswered.empty()) cause.sentence += " (" + state.unanswered + ")";
+    if (!cause.sentence.empty() && !state.unanswered.empty())
+      cause.sentence += " (" + unansweredSentence(state.unanswered, strings) + ")";
     Json entry{{"image", state.image},
                {"text", reportRowText(state.text, notFound)},
                {"code", state.code},
@@ -145,7 +159,7 @@ Json reportRows(const std::map<Row, ReportRow>& rows, const Corvane& controller,
                {"cause", cause.id.empty() ? Json(nullptr) : Json(cause.id)},
                {"message", cause.sentence.empty() ? Json(nullptr) : Json(cause.sentence)},
                {"facts", status == "notRun" ? Json(nullptr) : rowFacts(row, controller, platform)},
-               {"unanswered", textOrNull(state.unanswered)}};
+               {"unanswered", textOrNull(unansweredFact(state.unanswered))}};
     out[std::string(rowName(row))] = entry;
   }
   return out;

@@ -26,10 +26,19 @@ struct ReportRow {
   std::string image = "before";
   std::string text;
   std::string code;
-  // The tools that did not answer while the row was checked ("/sbin/ifconfig
-  // did not answer; ..."); empty when all did.
-  std::string unanswered;
+  // The system paths of the tools that did not answer while the row was
+  // checked; empty when all did.
+  std::vector<std::string> unanswered;
 };
+
+// The tools that did not answer as the report's fact: "/sbin/ifconfig did
+// not answer; ...", "" for none. The same in every language, as the paths are.
+std::string unansweredFact(const std::vector<std::string>& tools);
+
+// The same as a sentence in the strings' language ("/sbin/ifconfig, /bin/ps
+// did not answer"); the fact itself where the strings lack the text (the keys
+// of "C"), so that the tools are always named. "" for none.
+std::string unansweredSentence(const std::vector<std::string>& tools, const LocalizedStrings& strings);
 
 // A repair offer as it was shown, with the answer given.
 struct ReportOffer {

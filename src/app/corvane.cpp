@@ -1,5 +1,7 @@
 #include "app/corvane.h"
 
+#include <algorithm>
+
 #include "app/hardware_panel_model.h"
 #include "app/proxy_comparison.h"
 #include "app/reader_records.h"
@@ -443,18 +445,14 @@ void Corvane::beginToolWatch(Row row) {
   checking_ = true;
   waitedTool_.clear();
   services_.platform.takeUnansweredTools();
-  services_.view.setRowCause(row, "");
+  services_.view.setRowUnanswered(row, {});
 }
 
 void Corvane::noteUnansweredTools(Row row) {
-  std::string cause;
-  for (const std::string& tool : services_.platform.takeUnansweredTools()) {
-    const std::string said = tool + " did not answer";
-    if (cause.find(said) != std::string::npos) continue;
-    if (!cause.empty()) cause += "; ";
-    cause += said;
-  }
-  if (!cause.empty()) services_.view.setRowCause(row, cause);
+  std::vector<std::string> tools;
+  for (const std::string& tool : services_.platform.takeUnansweredTools())
+    if (std::find(tools.begin(), tools.end(), tool) == tools.end()) tools.push_back(tool);
+  if (!tools.empty()) services_.view.setRowUnanswered(row, tools);
 }
 
 void Corvane::toolIsRunning(const std::string& tool, double seconds) {

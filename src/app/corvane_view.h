@@ -129,12 +129,11 @@ class CorvaneView {
 
   virtual void openHelp() = 0;
   virtual void quit() = 0;
-  // Why a row's check could not read everything: the tools that did not
-  // answer ("/usr/bin/nslookup did not answer"), for the log and reports. The
-  // empty text clears it.
-  virtual void setRowCause(Row row, std::string_view cause) {
+  // Why a row's check could not read everything: the system paths of the
+  // tools that did not answer, for the log and reports. An empty list clears it.
+  virtual void setRowUnanswered(Row row, const std::vector<std::string>& tools) {
     (void)row;
-    (void)cause;
+    (void)tools;
   }
   // Called often while the controller waits for a tool: a window handles
   // its pending events here (repaint, close box) so that it never freezes.

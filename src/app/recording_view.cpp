@@ -22,9 +22,10 @@ void RecordingView::setRowText(Row row, std::string_view text) {
 
 void RecordingView::setRowCode(Row row, std::string_view code) { rows_[row].code = code; }
 
-void RecordingView::setRowCause(Row row, std::string_view cause) {
-  rows_[row].unanswered = cause;
-  if (!cause.empty()) events_.push_back(Json{{"event", "cause"}, {"row", rowName(row)}, {"cause", std::string(cause)}});
+void RecordingView::setRowUnanswered(Row row, const std::vector<std::string>& tools) {
+  rows_[row].unanswered = tools;
+  if (!tools.empty())
+    events_.push_back(Json{{"event", "cause"}, {"row", rowName(row)}, {"cause", unansweredFact(tools)}});
 }
 
 void RecordingView::redraw() {
@@ -98,7 +99,7 @@ Json RecordingView::rowsJson() const {
   for (Row row : kAllRows) {
     const ReportRow& state = rows_.at(row);
     Json fields{{"image", state.image}, {"text", state.text}, {"code", state.code}};
-    if (!state.unanswered.empty()) fields["unanswered"] = state.unanswered;
+    if (!state.unanswered.empty()) fields["unanswered"] = unansweredFact(state.unanswered);
     rows[std::string(rowName(row))] = std::move(fields);
   }
   return rows;

@@ -29,7 +29,7 @@ class RecordingView : public CorvaneView {
   void setRowImage(Row row, RowImage image) override;
   void setRowText(Row row, std::string_view text) override;
   void setRowCode(Row row, std::string_view code) override;
-  void setRowCause(Row row, std::string_view cause) override;
+  void setRowUnanswered(Row row, const std::vector<std::string>& tools) override;
   void showAlert(const Alert& alert) override;
   bool runRepairPanel(const RepairOffer& offer) override;
   void runHardwarePanel(const std::vector<VolumeRow>& volumes) override;

@@ -129,7 +129,7 @@ class TimedView : public CorvaneView {
   std::string chooseKitFolder() override { return view_.chooseKitFolder(); }
   void openHelp() override { view_.openHelp(); }
   void quit() override { view_.quit(); }
-  void setRowCause(Row row, std::string_view cause) override { view_.setRowCause(row, cause); }
+  void setRowUnanswered(Row row, const std::vector<std::string>& tools) override { view_.setRowUnanswered(row, tools); }
   void keepResponsive() override { view_.keepResponsive(); }
 
  private:

@@ -78,9 +78,9 @@ void CheckView::setRowCode(Row row, std::string_view code) {
     print(rowLabel(row, strings_) + " " + strings_.text("reportCode") + " " + std::string(code) + "\n");
 }
 
-void CheckView::setRowCause(Row row, std::string_view cause) {
-  RecordingView::setRowCause(row, cause);
-  if (!cause.empty()) print(rowLabel(row, strings_) + " " + escapeControls(std::string(cause)) + "\n");
+void CheckView::setRowUnanswered(Row row, const std::vector<std::string>& tools) {
+  RecordingView::setRowUnanswered(row, tools);
+  if (!tools.empty()) print(rowLabel(row, strings_) + " " + escapeControls(unansweredSentence(tools, strings_)) + "\n");
 }
 
 void CheckView::redraw() {

@@ -24,7 +24,7 @@ class CheckView : public RecordingView {
   CheckView(Platform& platform, const LocalizedStrings& strings, CheckViewOptions options);
 
   void setRowCode(Row row, std::string_view code) override;
-  void setRowCause(Row row, std::string_view cause) override;
+  void setRowUnanswered(Row row, const std::vector<std::string>& tools) override;
   void showAlert(const Alert& alert) override;
   bool runRepairPanel(const RepairOffer& offer) override;
   void runHardwarePanel(const std::vector<VolumeRow>& volumes) override;

@@ -307,7 +307,9 @@ void MainWindow::setRowText(Row row, std::string_view text) {
   fitRows();
 }
 
-void MainWindow::setRowCause(Row row, std::string_view cause) { reportRows_[row].unanswered = cause; }
+void MainWindow::setRowUnanswered(Row row, const std::vector<std::string>& tools) {
+  reportRows_[row].unanswered = tools;
+}
 
 void MainWindow::setRowCode(Row row, std::string_view code) {
   reportRows_[row].code = code;

@@ -106,6 +106,20 @@ TEST_F(CheckReport, TcpipFaultsAreToldApart) {
   }
 }
 
+// Tools that did not answer: the report's fact is the same in every
+// language; the sentence beside a cause is in the report's, and names the
+// tools even where the strings have no text for it.
+TEST_F(CheckReport, UnansweredToolsAreAFactAndASentenceInTheReportsLanguage) {
+  const std::vector<std::string> tools = {"/sbin/ifconfig", "/bin/ps"};
+  EXPECT_EQ(unansweredFact(tools), "/sbin/ifconfig did not answer; /bin/ps did not answer");
+  EXPECT_EQ(unansweredFact({}), "");
+  const LocalizedStrings japanese = LocalizedStrings::load(Bundle(CORVANE_BUNDLE), "ja");
+  EXPECT_EQ(unansweredSentence(tools, programEnglish), "/sbin/ifconfig, /bin/ps did not answer");
+  EXPECT_EQ(unansweredSentence(tools, japanese), "/sbin/ifconfig, /bin/ps が応答しませんでした");
+  EXPECT_EQ(unansweredSentence(tools, LocalizedStrings()), unansweredFact(tools));
+  EXPECT_EQ(unansweredSentence({}, japanese), "");
+}
+
 TEST_F(CheckReport, RowsTheSequenceNeverReachedAreNotRun) {
   start();
   press(Button::LineCheck);  // the line check alone
