@@ -30,6 +30,17 @@ Corvane& AppTest::start(RepairAnswer answer) {
   return *corvane;
 }
 
+Corvane& AppTest::makeOnSystem(CheckReaders& systemReaders, RepairAnswer answer) {
+  view = std::make_unique<RecordingView>(*platform, answer);
+  corvane = std::make_unique<Corvane>(
+      CorvaneServices{*view, queue, *platform, systemReaders, downloader, strings,
+                      Bundle(std::string(MemoryPlatform::kRoot) + "/Corvane.app"),
+                      CorvaneTimings{.pauseSeconds = 0, .requestTimeout = 0.5, .lineTimeout = 0.2}},
+      prvs);
+  corvane->awakeFromNib();
+  return *corvane;
+}
+
 void AppTest::press(Button button) {
   corvane->OnButton(button);
   queue.runUntil([&] { return !corvane->lineCheckRunning(); });

@@ -174,6 +174,10 @@ class AppTest : public ::testing::Test {
   // Makes the view and the controller on the system in memory (after the
   // test has set the system, the provider and the answers).
   Corvane& start(RepairAnswer answer = RepairAnswer::No);
+  // The controller on a whole system: platform (already set) read by
+  // systemReaders, the bundle in the system's Corvane.app; woken from its
+  // window, not yet launched.
+  Corvane& makeOnSystem(CheckReaders& systemReaders, RepairAnswer answer);
 
   // Presses a button and lets the line check end.
   void press(Button button);

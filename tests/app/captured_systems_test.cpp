@@ -19,13 +19,7 @@ class CapturedSystem : public AppTest {
     captured = std::make_unique<MemoryCopiedSystem>(name);
     platform = captured.get();
     systemReaders = makeSystemReaders(*platform);
-    view = std::make_unique<RecordingView>(*platform, answer);
-    corvane = std::make_unique<Corvane>(
-        CorvaneServices{*view, queue, *platform, *systemReaders, downloader, strings,
-                        Bundle(std::string(MemoryPlatform::kRoot) + "/Corvane.app"),
-                        CorvaneTimings{.pauseSeconds = 0, .requestTimeout = 0.5, .lineTimeout = 0.2}},
-        prvs);
-    corvane->awakeFromNib();
+    makeOnSystem(*systemReaders, answer);
     if (beforeStart) beforeStart();
     press(Button::Start);
   }

@@ -68,18 +68,12 @@ class MacInUse : public AppTest {
       if (before.serviceIDs[i] == (before.inUse.empty() ? before.serviceIDs[0] : before.inUse))
         interfaceBefore = TcpipRecord::fromList(before.records[i]).address.interfaceName;
     systemReaders = makeSystemReaders(*platform);
-    view = std::make_unique<RecordingView>(*platform, RepairAnswer::Yes);
     prvs.p_enable = true;
     prvs.p_http = "proxy.example.jp:8080";
     prvs.p_secure = "";
     prvs.routerip = mac.router;
     prvs.tcp = "DHCP";
-    corvane = std::make_unique<Corvane>(
-        CorvaneServices{*view, queue, *platform, *systemReaders, downloader, strings,
-                        Bundle(std::string(MemoryPlatform::kRoot) + "/Corvane.app"),
-                        CorvaneTimings{.pauseSeconds = 0, .requestTimeout = 0.5, .lineTimeout = 0.2}},
-        prvs);
-    corvane->awakeFromNib();
+    makeOnSystem(*systemReaders, RepairAnswer::Yes);
     press(Button::Start);
   }
   // The network row's texts, in order.
@@ -188,13 +182,7 @@ class BrokenSystemFiles : public AppTest {
     spoil(*captured);
     platform = captured.get();
     systemReaders = makeSystemReaders(*platform);
-    view = std::make_unique<RecordingView>(*platform, RepairAnswer::No);
-    corvane = std::make_unique<Corvane>(
-        CorvaneServices{*view, queue, *platform, *systemReaders, downloader, strings,
-                        Bundle(std::string(MemoryPlatform::kRoot) + "/Corvane.app"),
-                        CorvaneTimings{.pauseSeconds = 0, .requestTimeout = 0.5, .lineTimeout = 0.2}},
-        prvs);
-    corvane->awakeFromNib();
+    makeOnSystem(*systemReaders, RepairAnswer::No);
     press(Button::Start);
   }
   std::unique_ptr<MemoryCopiedSystem> captured;
