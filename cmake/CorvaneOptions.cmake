@@ -1,7 +1,7 @@
 # One interface target carries the language standard, warnings and sanitizer
 # flags for every target of the project.
 add_library(corvane_options INTERFACE)
-target_compile_features(corvane_options INTERFACE cxx_std_20)
+target_compile_features(corvane_options INTERFACE cxx_std_23)
 set(CMAKE_CXX_EXTENSIONS OFF)
 # Designated initializers that leave fields at their defaults are intended.
 target_compile_options(corvane_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
