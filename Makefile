@@ -28,9 +28,10 @@ build-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer: the
-# fuzz targets only.
+# fuzz targets only. clang 16 with its own standard library: the one of
+# clang 14 and GCC's library of this release give it no std::expected.
 build-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON \
+	CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON \
 	  -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
 

@@ -22,9 +22,9 @@ endif()
 # Fuzzing: every library gets the coverage hooks the fuzzer steers by, with
 # AddressSanitizer and UndefinedBehaviorSanitizer; the targets link the fuzzer.
 if(CORVANE_FUZZ)
-  target_compile_options(corvane_options INTERFACE
+  target_compile_options(corvane_options INTERFACE -stdlib=libc++
     -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g)
-  target_link_options(corvane_options INTERFACE -fsanitize=address,undefined)
+  target_link_options(corvane_options INTERFACE -stdlib=libc++ -fsanitize=address,undefined)
 endif()
 if(CORVANE_TSAN)
   target_compile_options(corvane_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer -g)

@@ -1,6 +1,7 @@
 #include "core/capture_platform.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <utility>
 
@@ -36,6 +37,12 @@ Number numberOf(const std::string& text, Number fallback) {
   Number value = fallback;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end != text.data() ? value : fallback;
+}
+
+// A recorded time: a decimal number without blanks or sign before it.
+double numberOf(const std::string& text, double fallback) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) || text.front() == '+') return fallback;
+  return realAtStart(text).value_or(fallback);
 }
 
 bool isRootSystem(const std::string& rootFolder) {

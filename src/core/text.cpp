@@ -1,9 +1,21 @@
 #include "core/text.h"
 
+#include <locale.h>
+
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 
 namespace corvane {
+
+std::optional<double> realAtStart(std::string_view text) {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const std::string copy(untilNul(text));
+  char* end = nullptr;
+  const double value = c ? strtod_l(copy.c_str(), &end, c) : std::strtod(copy.c_str(), &end);
+  if (end == copy.c_str()) return std::nullopt;
+  return value;
+}
 
 int32_t intValueOfText(std::string_view text) {
   size_t i = 0;

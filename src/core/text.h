@@ -2,6 +2,7 @@
 // Small text helpers shared by every subsystem.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@ namespace corvane {
 // skipped, an optional sign, then decimal digits up to the first other
 // character; 0 when there are no digits. Saturates at the 32-bit limits.
 int32_t intValueOfText(std::string_view text);
+
+// The number at the start of a text in strtod's syntax, read the same under
+// any locale the program runs in; none when no character is a number's.
+std::optional<double> realAtStart(std::string_view text);
 
 // Splits at every occurrence of separator. The empty text gives one empty
 // piece; runs of separators give empty pieces between them.

@@ -1,7 +1,5 @@
 #include "core/xml_plist_scalars.h"
 
-#include <locale.h>
-
 #include <array>
 #include <cstdlib>
 #include <ctime>
@@ -75,12 +73,7 @@ int64_t xmlPlistInteger(std::string_view text) {
   return static_cast<int64_t>(negative ? 0 - magnitude : magnitude);
 }
 
-double xmlPlistReal(std::string_view text) {
-  // The number is read the same under any locale the program runs in.
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  const std::string copy = terminated(text);
-  return c ? strtod_l(copy.c_str(), nullptr, c) : std::strtod(copy.c_str(), nullptr);
-}
+double xmlPlistReal(std::string_view text) { return realAtStart(text).value_or(0.0); }
 
 double xmlPlistDate(std::string_view text) {
   if (text.size() < 11 || text.size() >= 32) return static_cast<double>(-kPropertyListEpoch);

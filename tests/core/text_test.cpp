@@ -25,6 +25,14 @@ TEST(IntValueOfText, ReadsLikeTheSystem) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(intValueOfText(text), expected) << '"' << text << '"';
 }
 
+TEST(RealAtStart, ReadsTheNumberBeforeAnyOtherCharacter) {
+  const std::vector<std::pair<std::string, std::optional<double>>> cases = {
+      {"1.5", 1.5},    {"0.25s", 0.25}, {"-2", -2.0},        {"1e3x", 1000.0},
+      {"", std::nullopt}, {"x1", std::nullopt}, {".", std::nullopt}, {std::string("7\0.5", 4), 7.0},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(realAtStart(text), expected) << '"' << text << '"';
+}
+
 TEST(SplitText, KeepsEmptyPieces) {
   EXPECT_EQ(splitText("", "."), (std::vector<std::string>{""}));
   EXPECT_EQ(splitText("10.4.11", "."), (std::vector<std::string>{"10", "4", "11"}));
