@@ -78,23 +78,28 @@ DownloadFailure failureOf(CURLcode code) {
   }
 }
 
-}  // namespace
+struct EasyCleanup {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiCleanup {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct ListCleanup {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
+using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
+using HeaderList = std::unique_ptr<curl_slist, ListCleanup>;
 
-TransferOutcome curlTransfer(const TransferRequest& request, Platform& platform, TransferCancellation& cancellation) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The headers that ask every cache on the way for a fresh answer.
+HeaderList noCacheHeaders() {
+  curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
+  return HeaderList(curl_slist_append(headers, "Pragma: no-cache"));
+}
 
-  TransferOutcome outcome;
-  Transfer transfer;
-  const std::unique_ptr<HostFileWriter> file = platform.openHostFileForWriting(request.filePath);
-  transfer.file = file.get();
-  if (transfer.file == nullptr) {
-    outcome.error = "cannot write " + request.filePath;
-    return outcome;
-  }
-
-  CURL* easy = curl_easy_init();
-  CURLM* multi = curl_multi_init();
+// The address, the protocols and redirects allowed, the limits in time and
+// size, and where the body and the headers go.
+void setUp(CURL* easy, const TransferRequest& request, Transfer& transfer, curl_slist* headers) {
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
@@ -112,59 +117,90 @@ TransferOutcome curlTransfer(const TransferRequest& request, Platform& platform,
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, readHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-  curl_slist* headers = nullptr;
   transfer.maxBytes = request.maxBytes;
   if (request.maxBytes != 0)
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
-  if (request.reloadIgnoringCache) {
-    headers = curl_slist_append(headers, "Cache-Control: no-cache");
-    headers = curl_slist_append(headers, "Pragma: no-cache");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  }
-  curl_multi_add_handle(multi, easy);
+  if (headers != nullptr) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+}
 
-  CURLcode code = CURLE_OK;
+// How the transfer loop ended: finished (with libcurl's code for it), or
+// cancelled or broken before.
+struct LoopEnd {
   bool finished = false;
-  while (!finished && !cancellation.cancelled()) {
+  CURLcode code = CURLE_OK;
+};
+
+// Runs the transfers of multi until one is done or cancellation asks to stop,
+// looking at it at least every 50 ms.
+LoopEnd performUntilDone(CURLM* multi, TransferCancellation& cancellation) {
+  LoopEnd end;
+  while (!end.finished && !cancellation.cancelled()) {
     int running = 0;
     if (curl_multi_perform(multi, &running) != CURLM_OK) {
-      code = CURLE_FAILED_INIT;
+      end.code = CURLE_FAILED_INIT;
       break;
     }
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
       if (message->msg == CURLMSG_DONE) {
-        code = message->data.result;
-        finished = true;
+        end.code = message->data.result;
+        end.finished = true;
       }
     }
-    if (!finished) curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    if (!end.finished) curl_multi_poll(multi, nullptr, 0, 50, nullptr);
   }
+  return end;
+}
 
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.status);
-  char* effective = nullptr;
-  curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
-  outcome.finalUrl = effective != nullptr ? effective : request.url;
-  outcome.contentDisposition = transfer.contentDisposition;
-  curl_multi_remove_handle(multi, easy);
-  curl_easy_cleanup(easy);
-  curl_multi_cleanup(multi);
-  curl_slist_free_all(headers);
-  bool written = file->close();
-
-  if (!finished)
+// What failed, in one line and as a kind; nothing when the transfer finished
+// and its file was written.
+void judge(TransferOutcome& outcome, const LoopEnd& end, bool written, const Transfer& transfer,
+           const TransferRequest& request, const TransferCancellation& cancellation) {
+  if (!end.finished)
     outcome.error = cancellation.cancelled() ? "cancelled" : "transfer failed";
-  else if (code != CURLE_OK)
-    outcome.error = curl_easy_strerror(code);
+  else if (end.code != CURLE_OK)
+    outcome.error = curl_easy_strerror(end.code);
   else if (!written)
     outcome.error = "cannot write the downloaded file";
   else
     outcome.finished = true;
-  if (!outcome.finished) outcome.failure = finished && code != CURLE_OK ? failureOf(code) : DownloadFailure::Other;
-  if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+  if (!outcome.finished)
+    outcome.failure = end.finished && end.code != CURLE_OK ? failureOf(end.code) : DownloadFailure::Other;
+  if (transfer.tooLarge || end.code == CURLE_FILESIZE_EXCEEDED) {
     outcome.error = "the answer is larger than " + std::to_string(request.maxBytes) + " bytes";
     outcome.failure = DownloadFailure::TooLarge;
   }
+}
+
+}  // namespace
+
+TransferOutcome curlTransfer(const TransferRequest& request, Platform& platform, TransferCancellation& cancellation) {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+  TransferOutcome outcome;
+  Transfer transfer;
+  const std::unique_ptr<HostFileWriter> file = platform.openHostFileForWriting(request.filePath);
+  transfer.file = file.get();
+  if (transfer.file == nullptr) {
+    outcome.error = "cannot write " + request.filePath;
+    return outcome;
+  }
+
+  const HeaderList headers = request.reloadIgnoringCache ? noCacheHeaders() : HeaderList();
+  const EasyHandle easy(curl_easy_init());
+  const MultiHandle multi(curl_multi_init());
+  setUp(easy.get(), request, transfer, headers.get());
+  curl_multi_add_handle(multi.get(), easy.get());
+  const LoopEnd end = performUntilDone(multi.get(), cancellation);
+
+  curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &outcome.status);
+  char* effective = nullptr;
+  curl_easy_getinfo(easy.get(), CURLINFO_EFFECTIVE_URL, &effective);
+  outcome.finalUrl = effective != nullptr ? effective : request.url;
+  outcome.contentDisposition = transfer.contentDisposition;
+  curl_multi_remove_handle(multi.get(), easy.get());
+  judge(outcome, end, file->close(), transfer, request, cancellation);
   return outcome;
 }
 

@@ -54,6 +54,13 @@ Value finished(OpenContainer& frame) {
   return Value(std::move(frame.entries));
 }
 
+// A start or end tag: its name ("/dict" for an end tag) and whether it
+// closes itself.
+struct Tag {
+  std::string_view name;
+  bool empty = false;
+};
+
 class XmlReader {
  public:
   explicit XmlReader(std::string_view in) : in_(in) {}
@@ -73,11 +80,25 @@ class XmlReader {
   bool readText(std::string_view tag, bool skipLeadingBlanks);
   std::string_view rawText();
   bool unescapedText(std::string& out);
+  std::optional<Tag> readTag();
+  std::optional<std::string> elementText(const Tag& tag);
+  std::optional<Value> elementValue(const Tag& tag);
+  std::optional<Value> closeContainer();
+  bool addElement(Value value, bool isDictionary, bool isContainer, bool empty);
 
   std::string_view in_;
   size_t pos_ = 0;
   std::vector<TextPart> parts_;
   std::string joined_;
+  // The elements open on the way down, and the containers being filled.
+  std::vector<Open> path_;
+  std::vector<OpenContainer> frames_;
+  int openContainers_ = 0;
+  bool hasRoot_ = false;
+  // Whether anything stands in the innermost <plist> (an empty one is refused).
+  bool plistHasContent_ = false;
+  // The key the next value of the innermost dictionary goes under.
+  std::optional<std::string> key_;
 };
 
 // Moves to the first character at or after pos_ that stop takes (the end
@@ -213,14 +234,6 @@ bool XmlReader::unescapedText(std::string& out) {
 }
 
 Value XmlReader::read() {
-  std::vector<Open> path;
-  std::vector<OpenContainer> frames;
-  int openContainers = 0;
-  bool hasRoot = false;
-  // Whether anything stands in the innermost <plist> (an empty one is refused).
-  bool plistHasContent = false;
-  std::optional<std::string> key;
-
   while (more()) {
     skipBlanks();
     if (!more()) break;
@@ -236,121 +249,141 @@ Value XmlReader::read() {
       if (!skipDeclaration()) return {};
       continue;
     }
+    const std::optional<Tag> tag = readTag();
+    if (!tag) return {};
 
-    // A tag: its name, then anything (quoted texts whole) up to its '>'.
-    const size_t nameStart = pos_;
-    findAny(endsTagName, false);
-    if (!more()) return {};
-    std::string_view tag = in_.substr(nameStart, pos_ - nameStart);
-    if (in_[pos_] != '>') findAny(endsTag, true);
-    if (!more() || in_[pos_] != '>') return {};
-    const bool empty = in_[pos_ - 1] == '/';
-    if (empty) tag = tag.substr(0, std::min(tag.size(), pos_ - nameStart - 1));
-    ++pos_;
-    if (tag.find('\0') != std::string_view::npos) return {};
-
-    if (tag == "plist") {
-      plistHasContent = false;
+    if (tag->name == "plist") {
+      plistHasContent_ = false;
       // A second top-level <plist> ends the reading.
-      if (path.empty() && hasRoot) break;
-      if (empty) return {};
-      path.push_back(Open::Plist);
+      if (path_.empty() && hasRoot_) break;
+      if (tag->empty) return {};
+      path_.push_back(Open::Plist);
       continue;
     }
-    if (tag == "/plist") {
-      if (!plistHasContent || path.empty() || path.back() != Open::Plist) return {};
-      path.pop_back();
+    if (tag->name == "/plist") {
+      if (!plistHasContent_ || path_.empty() || path_.back() != Open::Plist) return {};
+      path_.pop_back();
       continue;
     }
-    plistHasContent = true;
+    plistHasContent_ = true;
 
-    if (tag.starts_with('/')) {
-      if (path.empty() || tag.substr(1) != tagOf(path.back())) return {};
-      path.pop_back();
-      --openContainers;
-      OpenContainer frame = std::move(frames.back());
-      frames.pop_back();
-      Value value = finished(frame);
+    if (tag->name.starts_with('/')) {
+      if (path_.empty() || tag->name.substr(1) != tagOf(path_.back())) return {};
       // The top value is complete: what follows is not looked at.
-      if (frames.empty()) return value;
-      OpenContainer& parent = frames.back();
-      if (parent.isDictionary)
-        parent.entries.set(std::move(frame.keyInParent), std::move(value));
-      else
-        parent.items.push_back(std::move(value));
-      key.reset();
+      if (std::optional<Value> top = closeContainer()) return std::move(*top);
+      continue;
+    }
+    // A self-closed <key/> is an empty string to the library, never a key.
+    if (tag->name == "key" && !tag->empty && !key_ && !frames_.empty() && frames_.back().isDictionary) {
+      key_ = elementText(*tag);
+      if (!key_) return {};
       continue;
     }
 
-    const bool isDictionary = tag == "dict";
-    const bool isContainer = isDictionary || tag == "array";
-    Value value;
-    if (isContainer) {
-      if (isDictionary)
-        value = Value(Dictionary());
-      else
-        value = Value(Value::Array());
-    } else if (tag == "string" || tag == "key") {
-      std::string text;
-      if (!empty && !(readText(tag, false) && unescapedText(text))) return {};
-      // A text holding a NUL could not be written back as it was read.
-      if (text.find('\0') != std::string::npos) return {};
-      // A self-closed <key/> is an empty string to the library, never a key.
-      if (tag == "key" && !empty && !key && !frames.empty() && frames.back().isDictionary) {
-        key = std::move(text);
-        continue;
-      }
-      value = Value(std::move(text));
-    } else if (tag == "integer") {
-      if (!empty && !readText(tag, true)) return {};
-      value = Value(empty ? int64_t{0} : xmlPlistInteger(rawText()));
-    } else if (tag == "real") {
-      if (!empty && !readText(tag, true)) return {};
-      value = Value(empty ? 0.0 : xmlPlistReal(rawText()));
-    } else if (tag == "true" || tag == "false") {
-      if (!empty && !readText(tag, true)) return {};
-      value = Value(tag == "true");
-    } else if (tag == "data") {
-      if (!empty && !readText(tag, true)) return {};
-      value = Value(Data{empty ? std::string() : xmlPlistData(rawText())});
-    } else if (tag == "date") {
-      if (!empty && !readText(tag, true)) return {};
-      value = Value(Date{empty ? 0.0 : xmlPlistDate(rawText())});
-    } else {
+    std::optional<Value> value = elementValue(*tag);
+    if (!value) return {};
+    const bool isDictionary = tag->name == "dict";
+    const bool isContainer = isDictionary || tag->name == "array";
+    if (!hasRoot_) {
+      hasRoot_ = true;
+      // A scalar at the top is the whole list.
+      if (!isContainer) return std::move(*value);
+    } else if (frames_.size() > static_cast<size_t>(kPropertyListMaxDepth) || (frames_.back().isDictionary && !key_)) {
+      // As deep as the readers of the result go; a dictionary's value needs its key.
       return {};
     }
-
-    if (!hasRoot) {
-      hasRoot = true;
-      // A scalar at the top is the whole list.
-      if (!isContainer) return value;
-    } else {
-      // As deep as the readers of the result go.
-      if (frames.size() > static_cast<size_t>(kPropertyListMaxDepth)) return {};
-      if (frames.back().isDictionary && !key) return {};
-    }
-    const bool opens = isContainer && (frames.empty() || !empty);
-    if (opens) {
-      // An empty container at the top still takes the elements that follow.
-      OpenContainer frame;
-      frame.isDictionary = isDictionary;
-      if (!frames.empty() && frames.back().isDictionary) frame.keyInParent = std::move(*key);
-      frames.push_back(std::move(frame));
-    } else if (frames.back().isDictionary) {
-      frames.back().entries.set(std::move(*key), std::move(value));
-    } else {
-      frames.back().items.push_back(std::move(value));
-    }
-    if (isContainer && !empty) {
-      path.push_back(isDictionary ? Open::Dictionary : Open::Array);
-      if (++openContainers > kPropertyListMaxDepth) return {};
-    }
-    key.reset();
+    if (!addElement(std::move(*value), isDictionary, isContainer, tag->empty)) return {};
   }
 
-  if (!path.empty() || frames.empty()) return {};
+  if (!path_.empty() || frames_.empty()) return {};
   // Only an empty container at the top can still be open here.
-  return finished(frames.back());
+  return finished(frames_.back());
+}
+
+// After a tag's '<': its name, then anything (quoted texts whole) up to and
+// past its '>'; nullopt when it does not end or its name holds a NUL.
+std::optional<Tag> XmlReader::readTag() {
+  const size_t nameStart = pos_;
+  findAny(endsTagName, false);
+  if (!more()) return std::nullopt;
+  Tag tag{in_.substr(nameStart, pos_ - nameStart)};
+  if (in_[pos_] != '>') findAny(endsTag, true);
+  if (!more() || in_[pos_] != '>') return std::nullopt;
+  tag.empty = in_[pos_ - 1] == '/';
+  if (tag.empty) tag.name = tag.name.substr(0, std::min(tag.name.size(), pos_ - nameStart - 1));
+  ++pos_;
+  if (tag.name.find('\0') != std::string_view::npos) return std::nullopt;
+  return tag;
+}
+
+// The text of a <string> or <key> element with its references replaced;
+// nullopt when it is malformed or holds a NUL, which could not be written
+// back as it was read.
+std::optional<std::string> XmlReader::elementText(const Tag& tag) {
+  std::string text;
+  if (!tag.empty && !(readText(tag.name, false) && unescapedText(text))) return std::nullopt;
+  if (text.find('\0') != std::string::npos) return std::nullopt;
+  return text;
+}
+
+// The value of the element the tag starts, read up to and past its end tag
+// (an empty one for <dict> and <array>, which are filled as they are read);
+// nullopt when it is malformed or no element of a property list.
+std::optional<Value> XmlReader::elementValue(const Tag& tag) {
+  const std::string_view name = tag.name;
+  if (name == "dict") return Value(Dictionary());
+  if (name == "array") return Value(Value::Array());
+  if (name == "string" || name == "key") {
+    std::optional<std::string> text = elementText(tag);
+    if (!text) return std::nullopt;
+    return Value(std::move(*text));
+  }
+  // The other elements' texts are read past the blanks they start with.
+  if (!tag.empty && !readText(name, true)) return std::nullopt;
+  if (name == "integer") return Value(tag.empty ? int64_t{0} : xmlPlistInteger(rawText()));
+  if (name == "real") return Value(tag.empty ? 0.0 : xmlPlistReal(rawText()));
+  if (name == "true" || name == "false") return Value(name == "true");
+  if (name == "data") return Value(Data{tag.empty ? std::string() : xmlPlistData(rawText())});
+  if (name == "date") return Value(Date{tag.empty ? 0.0 : xmlPlistDate(rawText())});
+  return std::nullopt;
+}
+
+// Ends the innermost container and puts it in its parent; its value when it
+// was the top one.
+std::optional<Value> XmlReader::closeContainer() {
+  path_.pop_back();
+  --openContainers_;
+  OpenContainer frame = std::move(frames_.back());
+  frames_.pop_back();
+  Value value = finished(frame);
+  if (frames_.empty()) return value;
+  OpenContainer& parent = frames_.back();
+  if (parent.isDictionary)
+    parent.entries.set(std::move(frame.keyInParent), std::move(value));
+  else
+    parent.items.push_back(std::move(value));
+  key_.reset();
+  return std::nullopt;
+}
+
+// Puts a value in the innermost container under the waiting key, or opens
+// the container it starts (an empty one at the top still takes the elements
+// that follow); false when the containers nest too deep.
+bool XmlReader::addElement(Value value, bool isDictionary, bool isContainer, bool empty) {
+  if (isContainer && (frames_.empty() || !empty)) {
+    OpenContainer frame;
+    frame.isDictionary = isDictionary;
+    if (!frames_.empty() && frames_.back().isDictionary) frame.keyInParent = std::move(*key_);
+    frames_.push_back(std::move(frame));
+  } else if (frames_.back().isDictionary) {
+    frames_.back().entries.set(std::move(*key_), std::move(value));
+  } else {
+    frames_.back().items.push_back(std::move(value));
+  }
+  key_.reset();
+  if (!isContainer || empty) return true;
+  path_.push_back(isDictionary ? Open::Dictionary : Open::Array);
+  return ++openContainers_ <= kPropertyListMaxDepth;
 }
 
 }  // namespace

@@ -101,26 +101,7 @@ void MailAccountDatabase::load() {
 
   sqlite3_stmt* statement = prepared.get();
   int step = SQLITE_ROW;
-  while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-    auto row = std::make_shared<MailAccount>();
-    const int columns = sqlite3_column_count(statement);
-    for (int column = 0; column < columns; ++column) {
-      const char* name = sqlite3_column_name(statement, column);
-      if (!name) {
-        platform_.log("initForTable:sqlite3 get filed name error");
-        init_error = kNameError;
-        continue;
-      }
-      Value value = columnValue(statement, column);
-      if (value.isAbsent()) {
-        platform_.log("initForTable:sqlite3 get object error");
-        init_error = kObjectError;
-        continue;
-      }
-      row->setObject(std::move(value), name);
-    }
-    self_array.push_back(std::move(row));
-  }
+  while ((step = sqlite3_step(statement)) == SQLITE_ROW) self_array.push_back(rowAt(statement));
 
   // A statement that stops on an error has not read the whole table: keep
   // nothing rather than a part that looks whole.
@@ -129,6 +110,29 @@ void MailAccountDatabase::load() {
     init_error = kPrepareError;
     self_array.clear();
   }
+}
+
+// The statement's current row; a column without a name or a value is left
+// out, logged and noted in init_error.
+MailAccountDatabase::Row MailAccountDatabase::rowAt(sqlite3_stmt* statement) {
+  auto row = std::make_shared<MailAccount>();
+  const int columns = sqlite3_column_count(statement);
+  for (int column = 0; column < columns; ++column) {
+    const char* name = sqlite3_column_name(statement, column);
+    if (!name) {
+      platform_.log("initForTable:sqlite3 get filed name error");
+      init_error = kNameError;
+      continue;
+    }
+    Value value = columnValue(statement, column);
+    if (value.isAbsent()) {
+      platform_.log("initForTable:sqlite3 get object error");
+      init_error = kObjectError;
+      continue;
+    }
+    row->setObject(std::move(value), name);
+  }
+  return row;
 }
 
 MailAccountDatabase::Row MailAccountDatabase::search(std::string_view format, const std::vector<int64_t>& args) const {
@@ -193,56 +197,67 @@ int32_t MailAccountDatabase::commitUpdate() {
     return kCommitOpenError;
   }
   sqlite3* db = opened.db.get();
-  auto updateError = [this](int code) { platform_.log("commitUpdate: DB update error code=" + std::to_string(code)); };
 
   // One transaction: either every marked column is written or none is.
   int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    updateError(rc);
+    logUpdateError(rc);
     return kCommitOpenError;
   }
 
   int32_t result = 0;
   for (const auto& row : changed) {
     for (const auto& column : row->updateList()) {
-      const Value& value = row->objectForKey(column);
-      if (value.isAbsent()) {
-        platform_.log("commitUpdate: update data not found");
-        continue;
-      }
-      const int64_t key = row->objectForKey("Z_PK").intValue();
-      if (key < 1) {
-        platform_.log("commitUpdate: update item number not found");
-        continue;
-      }
-      const std::string sql =
-          "update " + quoteIdentifier(table_name) + " set " + quoteIdentifier(column) + " = ? where Z_PK = ?";
-      SqliteStatement statement = prepareSqlite(db, sql);
-      if (!statement) {
-        platform_.log("commitUpdate: DB data prepare error");
-        result = -3;
-        break;
-      }
-      rc = bindValue(statement.get(), value);
-      if (rc == SQLITE_OK) rc = sqlite3_bind_int64(statement.get(), 2, key);
-      if (rc != SQLITE_OK) {
-        platform_.log("commitUpdate: data bind error");
-        result = rc;
-      } else if ((rc = sqlite3_step(statement.get())) != SQLITE_DONE) {
-        updateError(rc);
-        result = rc;
-      }
+      result = updateColumn(db, *row, column);
       if (result != 0) break;
     }
     if (result != 0) break;
   }
 
   if (result == 0 && (rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) {
-    updateError(rc);
+    logUpdateError(rc);
     result = rc;
   }
   if (result != 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   return result;
+}
+
+// Writes one marked column of row: 0 when written, or passed over (logged)
+// when the row holds no value for it or no key; else the failing step's code
+// (-3 when the statement cannot be prepared).
+int32_t MailAccountDatabase::updateColumn(sqlite3* db, const MailAccount& row, const std::string& column) {
+  const Value& value = row.objectForKey(column);
+  if (value.isAbsent()) {
+    platform_.log("commitUpdate: update data not found");
+    return 0;
+  }
+  const int64_t key = row.objectForKey("Z_PK").intValue();
+  if (key < 1) {
+    platform_.log("commitUpdate: update item number not found");
+    return 0;
+  }
+  const std::string sql =
+      "update " + quoteIdentifier(table_name) + " set " + quoteIdentifier(column) + " = ? where Z_PK = ?";
+  SqliteStatement statement = prepareSqlite(db, sql);
+  if (!statement) {
+    platform_.log("commitUpdate: DB data prepare error");
+    return -3;
+  }
+  int rc = bindValue(statement.get(), value);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_int64(statement.get(), 2, key);
+  if (rc != SQLITE_OK) {
+    platform_.log("commitUpdate: data bind error");
+    return rc;
+  }
+  if ((rc = sqlite3_step(statement.get())) != SQLITE_DONE) {
+    logUpdateError(rc);
+    return rc;
+  }
+  return 0;
+}
+
+void MailAccountDatabase::logUpdateError(int code) const {
+  platform_.log("commitUpdate: DB update error code=" + std::to_string(code));
 }
 
 }  // namespace corvane

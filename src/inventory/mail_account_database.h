@@ -15,6 +15,9 @@
 
 #include "inventory/mail_account.h"
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace corvane {
 
 class Platform;
@@ -71,6 +74,9 @@ class MailAccountDatabase {
 
  private:
   void load();
+  Row rowAt(sqlite3_stmt* statement);
+  int32_t updateColumn(sqlite3* db, const MailAccount& row, const std::string& column);
+  void logUpdateError(int code) const;
 
   const Platform& platform_;
   int32_t init_error = 0;

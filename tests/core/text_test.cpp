@@ -27,7 +27,7 @@ TEST(IntValueOfText, ReadsLikeTheSystem) {
 
 TEST(RealAtStart, ReadsTheNumberBeforeAnyOtherCharacter) {
   const std::vector<std::pair<std::string, std::optional<double>>> cases = {
-      {"1.5", 1.5},    {"0.25s", 0.25}, {"-2", -2.0},        {"1e3x", 1000.0},
+      {"1.5", 1.5},       {"0.25s", 0.25},      {"-2", -2.0},        {"1e3x", 1000.0},
       {"", std::nullopt}, {"x1", std::nullopt}, {".", std::nullopt}, {std::string("7\0.5", 4), 7.0},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(realAtStart(text), expected) << '"' << text << '"';
