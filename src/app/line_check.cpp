@@ -50,10 +50,9 @@ void LineCheck::start(const DownloadRequest& request, std::optional<double> time
   // What a killed run left goes first.
   removeAbandonedFolders(request.destinationFolder, kFolderPrefix);
   DownloadRequest page = request;
-  std::string why;
-  const auto made = platform_.makePrivateHostFolder(request.destinationFolder, ownedPrefix(kFolderPrefix), &why);
+  const auto made = platform_.makePrivateHostFolder(request.destinationFolder, ownedPrefix(kFolderPrefix));
   if (!made) {
-    done(DownloadResult{false, "", 0, why, DownloadFailure::Other});
+    done(DownloadResult{false, "", 0, made.error().sentence, DownloadFailure::Other});
   } else {
     folder_ = std::make_unique<PrivateFolder>(
         *made, [&platform](const std::string& folder) { platform.removeHostTree(folder); });

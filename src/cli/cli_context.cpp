@@ -18,10 +18,9 @@ void addRootOption(CLI::App& command, SystemOptions& options) {
             // An archive is unpacked into a private folder that is removed when
             // the program ends; the commands see a folder either way. A capture
             // of the earlier format is refused here.
-            std::string failure;
-            std::string folder = openRoot(value, failure);
-            if (folder.empty()) throw CLI::ValidationError(failure);
-            return folder;
+            Result<std::string> folder = openRoot(value);
+            if (!folder) throw CLI::ValidationError(folder.error().sentence);
+            return std::move(*folder);
           },
           "FOLDER or ARCHIVE");
 }

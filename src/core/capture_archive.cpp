@@ -111,45 +111,50 @@ class Writer {
   archive* archive_;
 };
 
-std::string unpack(const std::string& archivePath, const std::string& folder, const CaptureLimits& limits) {
+// What is wrong with the archive, as the end of a sentence that starts with
+// its name.
+std::unexpected<Failure> notACapture(std::string why) { return fail("notACapture", std::move(why)); }
+std::unexpected<Failure> refused(std::string why) { return fail("captureRefused", std::move(why)); }
+
+Result<> unpack(const std::string& archivePath, const std::string& folder, const CaptureLimits& limits) {
   Reader reader;
   if (archive_read_open_filename(reader.get(), archivePath.c_str(), 65536) != ARCHIVE_OK)
-    return "is not a capture archive (" +
-           std::string(archive_error_string(reader.get()) ? archive_error_string(reader.get()) : "") + ")";
+    return notACapture("is not a capture archive (" +
+                       std::string(archive_error_string(reader.get()) ? archive_error_string(reader.get()) : "") + ")");
   Writer writer;
   LinkMap links;
   uint64_t entries = 0, bytes = 0;
   archive_entry* entry = nullptr;
   for (;;) {
-    if (programStopRequested()) return "was not unpacked whole: the program was asked to end";
+    if (programStopRequested()) return fail("programEnding", "was not unpacked whole: the program was asked to end");
     const int next = archive_read_next_header(reader.get(), &entry);
     if (next == ARCHIVE_EOF) break;
     if (next != ARCHIVE_OK && next != ARCHIVE_WARN) {
       const char* why = archive_error_string(reader.get());
-      return entries == 0 ? "is not a capture archive (" + std::string(why ? why : "unknown format") + ")"
-                          : "is damaged (" + std::string(why ? why : "unreadable entry") + ")";
+      return notACapture(entries == 0 ? "is not a capture archive (" + std::string(why ? why : "unknown format") + ")"
+                                      : "is damaged (" + std::string(why ? why : "unreadable entry") + ")");
     }
-    if (++entries > limits.entries) return "has more than " + std::to_string(limits.entries) + " entries";
+    if (++entries > limits.entries) return refused("has more than " + std::to_string(limits.entries) + " entries");
     const char* rawPath = archive_entry_pathname(entry);
     const std::string path = rawPath ? rawPath : "";
     const auto parts = safeComponents(path);
-    if (!parts) return "holds an entry that leads out of the capture: \"" + path + "\"";
+    if (!parts) return refused("holds an entry that leads out of the capture: \"" + path + "\"");
     if (parts->empty()) continue;  // the archive's own "./"
     for (size_t n = 1; n < parts->size(); ++n)
-      if (links.count(joined(*parts, n))) return "holds an entry below a link: \"" + path + "\"";
-    if (archive_entry_hardlink(entry)) return "holds a hard link: \"" + path + "\"";
+      if (links.count(joined(*parts, n))) return refused("holds an entry below a link: \"" + path + "\"");
+    if (archive_entry_hardlink(entry)) return refused("holds a hard link: \"" + path + "\"");
     const mode_t type = archive_entry_filetype(entry);
     if (type == AE_IFLNK) {
       const char* target = archive_entry_symlink(entry);
       if (!linkStaysInside(links, *parts, target ? target : ""))
-        return "holds a link that leads out of the capture: \"" + path + "\"";
+        return refused("holds a link that leads out of the capture: \"" + path + "\"");
       links[joined(*parts, parts->size())] = target;
     } else if (type != AE_IFREG && type != AE_IFDIR) {
-      return "holds a device or other special file: \"" + path + "\"";
+      return refused("holds a device or other special file: \"" + path + "\"");
     }
     const int64_t declared = archive_entry_size(entry);
     if (type == AE_IFREG && declared > 0 && bytes + static_cast<uint64_t>(declared) > limits.bytes)
-      return "unpacks to more than " + std::to_string(limits.bytes / (1024 * 1024)) + " MB";
+      return refused("unpacks to more than " + std::to_string(limits.bytes / (1024 * 1024)) + " MB");
 
     // Written under the private folder, without set-id bits, files without
     // execute bits (nothing in a capture is a program), always readable and
@@ -161,8 +166,8 @@ std::string unpack(const std::string& archivePath, const std::string& folder, co
     archive_entry_set_uid(entry, ::getuid());
     archive_entry_set_gid(entry, ::getgid());
     if (archive_write_header(writer.get(), entry) != ARCHIVE_OK)
-      return "cannot be unpacked at \"" + path + "\" (" +
-             std::string(archive_error_string(writer.get()) ? archive_error_string(writer.get()) : "") + ")";
+      return refused("cannot be unpacked at \"" + path + "\" (" +
+                     std::string(archive_error_string(writer.get()) ? archive_error_string(writer.get()) : "") + ")");
     if (type == AE_IFREG) {
       const void* block = nullptr;
       size_t size = 0;
@@ -170,21 +175,28 @@ std::string unpack(const std::string& archivePath, const std::string& folder, co
       for (;;) {
         const int read = archive_read_data_block(reader.get(), &block, &size, &offset);
         if (read == ARCHIVE_EOF) break;
-        if (read != ARCHIVE_OK) return "is damaged at \"" + path + "\"";
+        if (read != ARCHIVE_OK) return notACapture("is damaged at \"" + path + "\"");
         bytes += size;
-        if (bytes > limits.bytes) return "unpacks to more than " + std::to_string(limits.bytes / (1024 * 1024)) + " MB";
+        if (bytes > limits.bytes)
+          return refused("unpacks to more than " + std::to_string(limits.bytes / (1024 * 1024)) + " MB");
         if (archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK)
-          return "cannot be unpacked at \"" + path + "\"";
+          return refused("cannot be unpacked at \"" + path + "\"");
       }
     }
-    if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK) return "cannot be unpacked at \"" + path + "\"";
+    if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
+      return refused("cannot be unpacked at \"" + path + "\"");
   }
   // A link unpacked later can change where an earlier one leads (a name it
   // passed through became a link): each is checked again against them all.
   for (const auto& [path, target] : links)
     if (!linkStaysInside(links, splitText(path, "/"), target))
-      return "holds a link that leads out of the capture: \"" + path + "\"";
-  return "";
+      return refused("holds a link that leads out of the capture: \"" + path + "\"");
+  return {};
+}
+
+// The archive's failure as one sentence naming it.
+std::unexpected<Failure> archiveFailure(const std::string& archivePath, const Failure& failure) {
+  return fail(failure.cause, "the capture archive " + archivePath + " " + failure.sentence);
 }
 
 constexpr std::string_view kFolderPrefix = "corvane-capture-";
@@ -203,25 +215,21 @@ std::map<std::string, OpenedRoot>& registry() {
 
 }  // namespace
 
-UnpackedCapture unpackCaptureArchive(const std::string& archivePath, const std::string& temporaryFolder,
-                                     CaptureLimits limits) {
-  UnpackedCapture result;
+Result<std::string> unpackCaptureArchive(const std::string& archivePath, const std::string& temporaryFolder,
+                                         CaptureLimits limits) {
   const auto made = makePrivateHostFolder(temporaryFolder, kFolderPrefix);
-  if (!made) {
-    result.failure = "cannot make a private folder in " + temporaryFolder + " for the capture " + archivePath;
-    return result;
-  }
+  if (!made)
+    return fail("cannotMakeFolder",
+                "cannot make a private folder in " + temporaryFolder + " for the capture " + archivePath);
   // The links check of the unpacking looks at every folder of the path.
   char resolved[PATH_MAX];
   const std::string folder = ::realpath(made->c_str(), resolved) ? std::string(resolved) : *made;
-  const std::string why = unpack(archivePath, folder, limits);
-  if (!why.empty()) {
+  const Result<> unpacked = unpack(archivePath, folder, limits);
+  if (!unpacked) {
     removeCaptureFolder(folder);
-    result.failure = "the capture archive " + archivePath + " " + why;
-    return result;
+    return archiveFailure(archivePath, unpacked.error());
   }
-  result.folder = folder;
-  return result;
+  return folder;
 }
 
 void removeCaptureFolder(const std::string& folder) {
@@ -229,39 +237,29 @@ void removeCaptureFolder(const std::string& folder) {
   removeHostTree(folder);
 }
 
-std::string openRootForReading(const std::string& rootArgument, std::string& failure) {
+Result<std::string> openRootForReading(const std::string& rootArgument) {
   struct stat st {};
-  if (::stat(rootArgument.c_str(), &st) != 0) {
-    failure = rootArgument + " does not exist";
-    return "";
-  }
+  if (::stat(rootArgument.c_str(), &st) != 0) return fail("rootMissing", rootArgument + " does not exist");
   if (S_ISDIR(st.st_mode)) return rootArgument;
-  if (!S_ISREG(st.st_mode)) {
-    failure = rootArgument + " is neither a folder nor a capture archive";
-    return "";
-  }
+  if (!S_ISREG(st.st_mode)) return fail("notACapture", rootArgument + " is neither a folder nor a capture archive");
   const char* env = std::getenv("TMPDIR");
   std::string temporary = env && *env ? env : "/tmp";
   while (temporary.size() > 1 && temporary.back() == '/') temporary.pop_back();
   // What a killed run left there goes first.
   removeAbandonedFolders(temporary, kFolderPrefix);
   auto folder = PrivateFolder::make(temporary, kFolderPrefix);
-  if (!folder) {
-    failure = "cannot make a private folder in " + temporary + " for the capture " + rootArgument;
-    return "";
-  }
-  std::string why;
+  if (!folder)
+    return fail(folder.error().cause,
+                "cannot make a private folder in " + temporary + " for the capture " + rootArgument);
+  Result<> unpacked;
   {
-    auto writing = folder->hold();
-    why = unpack(rootArgument, folder->path(), {});
+    auto writing = (*folder)->hold();
+    unpacked = unpack(rootArgument, (*folder)->path(), {});
   }
-  if (!why.empty()) {
-    failure = "the capture archive " + rootArgument + " " + why;
-    return "";
-  }
-  const std::string path = folder->path();
+  if (!unpacked) return archiveFailure(rootArgument, unpacked.error());
+  const std::string path = (*folder)->path();
   std::lock_guard lock(registryMutex);
-  registry()[path] = OpenedRoot{rootArgument, std::move(folder)};
+  registry()[path] = OpenedRoot{rootArgument, std::move(*folder)};
   return path;
 }
 

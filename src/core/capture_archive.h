@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/result.h"
+
 namespace corvane {
 
 inline constexpr uint64_t kMaxCaptureEntries = 100000;
@@ -21,16 +23,13 @@ struct CaptureLimits {
   uint64_t bytes = kMaxCaptureBytes;
 };
 
-struct UnpackedCapture {
-  std::string folder;   // host path of the private folder; "" on failure
-  std::string failure;  // one line, naming the archive; "" on success
-  bool ok() const { return failure.empty(); }
-};
-
-// Unpacks the archive into a new private folder inside temporaryFolder. The
-// caller owns the folder (removeCaptureFolder).
-UnpackedCapture unpackCaptureArchive(const std::string& archivePath, const std::string& temporaryFolder,
-                                     CaptureLimits limits = {});
+// Unpacks the archive into a new private folder inside temporaryFolder: the
+// folder's host path, which the caller owns (removeCaptureFolder). A failure
+// is one line naming the archive, its cause "cannotMakeFolder", "notACapture"
+// (not an archive, or damaged), "captureRefused" (what it holds, its size, or
+// an entry that cannot be written) or "programEnding".
+Result<std::string> unpackCaptureArchive(const std::string& archivePath, const std::string& temporaryFolder,
+                                         CaptureLimits limits = {});
 
 // Removes an unpacked capture's folder and everything in it.
 void removeCaptureFolder(const std::string& folder);
@@ -41,8 +40,9 @@ void removeCaptureFolder(const std::string& folder);
 // left are removed. The folder lives until the front end ends the program
 // with removePrivateFolders; unpacking stops at the next entry once the
 // program is asked to end (programStopRequested). Returns the folder to use
-// as root, or "" with failure set.
-std::string openRootForReading(const std::string& rootArgument, std::string& failure);
+// as root; a failure as unpackCaptureArchive's, or cause "rootMissing" or
+// "notACapture" (neither a folder nor a file).
+Result<std::string> openRootForReading(const std::string& rootArgument);
 
 // The archive a folder returned by openRootForReading was unpacked from, or
 // the folder itself when it was not.

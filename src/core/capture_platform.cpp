@@ -175,8 +175,8 @@ bool rootIsCapture(const std::string& rootFolder) {
   return rootDisplayName(rootFolder) != rootFolder || holdsCaptureManifest(rootFolder);
 }
 
-std::string earlierCaptureRefusal(const std::string& rootFolder, const std::string& displayName) {
-  if (!holdsCaptureManifest(rootFolder)) return "";
+Result<> checkCaptureFormat(const std::string& rootFolder, const std::string& displayName) {
+  if (!holdsCaptureManifest(rootFolder)) return {};
   const HostPlatform folder = rootFolderReader(rootFolder);
   bool cut = false;
   auto text = folder.readFileStart(kCaptureManifestPath, kMaxManifestBytes, cut);
@@ -186,15 +186,17 @@ std::string earlierCaptureRefusal(const std::string& rootFolder, const std::stri
   if (!earlier && folder.entryKind(kCaptureRunsPath) == EntryKind::missing)
     for (const char* tool : kReplayedTools)
       if (folder.entryKind(tool) != EntryKind::missing) earlier = true;
-  if (!earlier) return "";
-  return displayName + " was made by an earlier corvane-capture, which this version does not read: capture again";
+  if (!earlier) return {};
+  return fail("earlierCapture", displayName +
+                                    " was made by an earlier corvane-capture, which this version does not read: "
+                                    "capture again");
 }
 
-std::string openRoot(const std::string& rootArgument, std::string& failure) {
-  std::string folder = openRootForReading(rootArgument, failure);
-  if (folder.empty()) return "";
-  failure = earlierCaptureRefusal(folder, rootArgument);
-  return failure.empty() ? folder : "";
+Result<std::string> openRoot(const std::string& rootArgument) {
+  Result<std::string> folder = openRootForReading(rootArgument);
+  if (!folder) return folder;
+  if (const Result<> readable = checkCaptureFormat(*folder, rootArgument); !readable) return fail(readable.error());
+  return folder;
 }
 
 std::unique_ptr<Platform> makeRootPlatform(PlatformOptions options, const PlatformMakers& makers) {

@@ -91,15 +91,16 @@ const CapturePlatform* asCapture(const Platform& platform);
 // archive is data, whatever it holds).
 bool rootIsCapture(const std::string& rootFolder);
 
-// Why a root folder cannot be read: one line when it is a capture made by an
-// earlier corvane-capture (its tools replayed by scripts in the capture),
-// "" when it can be read. displayName names it in the line.
-std::string earlierCaptureRefusal(const std::string& rootFolder, const std::string& displayName);
+// Whether this version reads a root folder: a failure (cause
+// "earlierCapture") when it is a capture made by an earlier corvane-capture
+// (its tools replayed by scripts in the capture). displayName names it in
+// the sentence.
+Result<> checkCaptureFormat(const std::string& rootFolder, const std::string& displayName);
 
 // The root a user named (a folder, or an archive unpacked by
-// openRootForReading) ready for makeRootPlatform: "" with failure set when it
-// cannot be opened or is a capture of an earlier format.
-std::string openRoot(const std::string& rootArgument, std::string& failure);
+// openRootForReading) ready for makeRootPlatform: openRootForReading's
+// failure, or checkCaptureFormat's.
+Result<std::string> openRoot(const std::string& rootArgument);
 
 // How a front end makes each kind of platform (a subclass that times or
 // watches); empty makers make the plain classes.

@@ -31,14 +31,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool fail(std::string* why, const std::string& what, const std::string& path, int error = errno) {
-  if (why) *why = what + " " + path + ": " + std::strerror(error);
-  return false;
-}
-
-bool fail(std::string* why, const std::string& what, const std::string& path, const std::error_code& error) {
-  if (why) *why = what + " " + path + ": " + error.message();
-  return false;
+// A failed call: what was done, the path, the system's message.
+std::unexpected<Failure> systemFailure(std::string cause, const std::string& what, const std::string& path,
+                                       int error = errno) {
+  return fail(std::move(cause), what + " " + path + ": " + std::strerror(error));
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -160,15 +156,15 @@ bool copyTreeBelow(int from, int to, const std::string& name, int depth) {
 
 }  // namespace
 
-bool writeHostFileAtomically(const std::string& hostPath, std::string_view bytes, unsigned mode, std::string* why) {
+Result<> writeHostFileAtomically(const std::string& hostPath, std::string_view bytes, unsigned mode) {
   const std::string folder = folderOfPath(hostPath);
   const UniqueFd folderFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!folderFd) return fail(why, "cannot create a file in", folder);
-  return writeFileAtomicallyAt(folderFd.get(), lastPathComponent(hostPath), bytes, mode, hostPath, why);
+  if (!folderFd) return systemFailure("cannotWrite", "cannot create a file in", folder);
+  return writeFileAtomicallyAt(folderFd.get(), lastPathComponent(hostPath), bytes, mode, hostPath);
 }
 
-bool writeFileAtomicallyAt(int folder, const std::string& name, std::string_view bytes, unsigned mode,
-                           const std::string& shownPath, std::string* why) {
+Result<> writeFileAtomicallyAt(int folder, const std::string& name, std::string_view bytes, unsigned mode,
+                               const std::string& shownPath) {
   // O_EXCL under a fresh name: never through an existing file or link.
   std::string temporary;
   int fd = -1;
@@ -177,32 +173,31 @@ bool writeFileAtomicallyAt(int folder, const std::string& name, std::string_view
     fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return fail(why, "cannot create a file in", folderOfPath(shownPath));
+  if (fd < 0) return systemFailure("cannotWrite", "cannot create a file in", folderOfPath(shownPath));
   // The mode must not depend on the umask.
   if (!writeAll(fd, bytes) || ::fchmod(fd, static_cast<mode_t>(mode)) != 0 || ::fsync(fd) != 0) {
     const int error = errno;
     ::close(fd);
     ::unlinkat(folder, temporary.c_str(), 0);
-    return fail(why, "cannot write", shownPath, error);
+    return systemFailure("cannotWrite", "cannot write", shownPath, error);
   }
   if (::close(fd) != 0) {
     const int error = errno;
     ::unlinkat(folder, temporary.c_str(), 0);
-    return fail(why, "cannot write", shownPath, error);
+    return systemFailure("cannotWrite", "cannot write", shownPath, error);
   }
   if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
     const int error = errno;
     ::unlinkat(folder, temporary.c_str(), 0);
-    return fail(why, "cannot replace", shownPath, error);
+    return systemFailure("cannotWrite", "cannot replace", shownPath, error);
   }
   syncFolder(folder);
-  return true;
+  return {};
 }
 
-bool renameHostPath(const std::string& from, const std::string& to, std::string* why) {
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
-  if (why) *why = std::strerror(errno);
-  return false;
+Result<> renameHostPath(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return {};
+  return fail("cannotRename", std::strerror(errno));
 }
 
 bool removeHostFile(const std::string& hostPath) { return ::unlink(hostPath.c_str()) == 0; }
@@ -218,31 +213,29 @@ bool removeHostTree(const std::string& hostPath) {
 
 bool removeTreeAt(int folder, const std::string& name) { return removeTreeBelow(folder, name, 0); }
 
-bool makeHostFolders(const std::string& hostPath, std::string* why) {
+Result<> makeHostFolders(const std::string& hostPath) {
   std::error_code error;
   fs::create_directories(hostPath, error);
-  if (error) return fail(why, "cannot make", hostPath, error);
-  return true;
+  if (error) return fail("cannotMakeFolder", "cannot make " + hostPath + ": " + error.message());
+  return {};
 }
 
-bool copyHostTree(const std::string& from, const std::string& to, std::string* why) {
+Result<> copyHostTree(const std::string& from, const std::string& to) {
   const UniqueFd source(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!source) return fail(why, "cannot copy", from);
+  if (!source) return systemFailure("cannotCopy", "cannot copy", from);
   const UniqueFd target(::open(folderOfPath(to).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!target) return fail(why, "cannot copy " + from + " to", to);
-  return copyTreeAt(source.get(), target.get(), lastPathComponent(to), to, why);
+  if (!target) return systemFailure("cannotCopy", "cannot copy " + from + " to", to);
+  return copyTreeAt(source.get(), target.get(), lastPathComponent(to), to);
 }
 
-bool copyTreeAt(int from, int to, const std::string& name, const std::string& shownPath, std::string* why) {
-  return copyTreeBelow(from, to, name, 0) || fail(why, "cannot copy to", shownPath);
+Result<> copyTreeAt(int from, int to, const std::string& name, const std::string& shownPath) {
+  if (copyTreeBelow(from, to, name, 0)) return {};
+  return systemFailure("cannotCopy", "cannot copy to", shownPath);
 }
 
-std::optional<std::string> makePrivateHostFolder(const std::string& parent, std::string_view prefix, std::string* why) {
+Result<std::string> makePrivateHostFolder(const std::string& parent, std::string_view prefix) {
   std::string pattern = parent + "/" + std::string(prefix) + "XXXXXX";
-  if (!::mkdtemp(pattern.data())) {
-    fail(why, "cannot make a private folder in", parent);
-    return std::nullopt;
-  }
+  if (!::mkdtemp(pattern.data())) return systemFailure("cannotMakeFolder", "cannot make a private folder in", parent);
   ::chmod(pattern.c_str(), 0700);
   return pattern;
 }

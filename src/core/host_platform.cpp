@@ -190,7 +190,8 @@ std::string HostPlatform::temporaryFolder() const {
 
 bool HostPlatform::writeFile(std::string_view systemPath, std::string_view bytes) {
   const ParentBeneath parent = parentUnder(root(), systemPath);
-  return parent.folder && writeFileAtomicallyAt(parent.folder.get(), parent.name, bytes, 0644, hostPath(systemPath));
+  return parent.folder &&
+         writeFileAtomicallyAt(parent.folder.get(), parent.name, bytes, 0644, hostPath(systemPath)).has_value();
 }
 
 bool HostPlatform::renamePath(std::string_view fromSystemPath, std::string_view toSystemPath) {
@@ -209,7 +210,7 @@ bool HostPlatform::removeTree(std::string_view systemPath) {
 bool HostPlatform::copyTree(std::string_view fromSystemPath, std::string_view toSystemPath) {
   const UniqueFd from = openUnder(root(), fromSystemPath, O_RDONLY | O_NONBLOCK, true);
   const ParentBeneath to = parentUnder(root(), toSystemPath);
-  return from && to.folder && copyTreeAt(from.get(), to.folder.get(), to.name, hostPath(toSystemPath));
+  return from && to.folder && copyTreeAt(from.get(), to.folder.get(), to.name, hostPath(toSystemPath)).has_value();
 }
 
 namespace {
@@ -228,31 +229,28 @@ class RootFolderLock : public PlatformLock {
 
 }  // namespace
 
-std::unique_ptr<PlatformLock> HostPlatform::tryLockRoot(bool& busy, std::string* why) {
-  busy = false;
+Result<std::unique_ptr<PlatformLock>> HostPlatform::tryLockRoot() {
   const std::string folder = rootIsSystem() ? "/" : root();
   UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return std::make_unique<RootFolderLock>(std::move(fd));
-  busy = fd && errno == EWOULDBLOCK;
-  if (why) *why = "cannot lock " + folder + ": " + std::strerror(errno);
-  return nullptr;
+  if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+    return std::unique_ptr<PlatformLock>(std::make_unique<RootFolderLock>(std::move(fd)));
+  const int error = errno;
+  const bool busy = fd && error == EWOULDBLOCK;
+  return fail(busy ? "busy" : "cannotLock", "cannot lock " + folder + ": " + std::strerror(error));
 }
 
 std::optional<std::string> HostPlatform::readHostFile(const std::string& hostPath) const {
   return readWholeFile(hostPath);
 }
 
-bool HostPlatform::writeHostFile(const std::string& hostPath, std::string_view bytes, unsigned mode, std::string* why) {
-  return writeHostFileAtomically(hostPath, bytes, mode, why);
+Result<> HostPlatform::writeHostFile(const std::string& hostPath, std::string_view bytes, unsigned mode) {
+  return writeHostFileAtomically(hostPath, bytes, mode);
 }
 
-bool HostPlatform::makeHostFolders(const std::string& hostPath, std::string* why) {
-  return corvane::makeHostFolders(hostPath, why);
-}
+Result<> HostPlatform::makeHostFolders(const std::string& hostPath) { return corvane::makeHostFolders(hostPath); }
 
-std::optional<std::string> HostPlatform::makePrivateHostFolder(const std::string& parent, std::string_view prefix,
-                                                               std::string* why) {
-  return corvane::makePrivateHostFolder(parent, prefix, why);
+Result<std::string> HostPlatform::makePrivateHostFolder(const std::string& parent, std::string_view prefix) {
+  return corvane::makePrivateHostFolder(parent, prefix);
 }
 
 bool HostPlatform::removeHostFile(const std::string& hostPath) { return corvane::removeHostFile(hostPath); }
@@ -261,8 +259,8 @@ bool HostPlatform::removeHostFolder(const std::string& hostPath) { return corvan
 
 bool HostPlatform::removeHostTree(const std::string& hostPath) { return corvane::removeHostTree(hostPath); }
 
-bool HostPlatform::renameHostPath(const std::string& from, const std::string& to, std::string* why) {
-  return corvane::renameHostPath(from, to, why);
+Result<> HostPlatform::renameHostPath(const std::string& from, const std::string& to) {
+  return corvane::renameHostPath(from, to);
 }
 
 std::optional<std::string> HostPlatform::reserveHostFile(const std::string& folder, std::string_view prefix,

@@ -32,7 +32,7 @@ class HostPlatform : public PlatformBase {
   EntryKind entryKind(std::string_view systemPath) const override;
   std::optional<std::string> linkTarget(std::string_view systemPath) const override;
 
-  std::unique_ptr<PlatformLock> tryLockRoot(bool& busy, std::string* why = nullptr) override;
+  Result<std::unique_ptr<PlatformLock>> tryLockRoot() override;
 
   ToolRun runToolWithin(std::optional<double> seconds, std::string_view systemPath,
                         const std::vector<std::string>& args) override;
@@ -46,15 +46,13 @@ class HostPlatform : public PlatformBase {
   bool copyTree(std::string_view fromSystemPath, std::string_view toSystemPath) override;
 
   std::optional<std::string> readHostFile(const std::string& hostPath) const override;
-  bool writeHostFile(const std::string& hostPath, std::string_view bytes, unsigned mode = 0644,
-                     std::string* why = nullptr) override;
-  bool makeHostFolders(const std::string& hostPath, std::string* why = nullptr) override;
-  std::optional<std::string> makePrivateHostFolder(const std::string& parent, std::string_view prefix,
-                                                   std::string* why = nullptr) override;
+  Result<> writeHostFile(const std::string& hostPath, std::string_view bytes, unsigned mode = 0644) override;
+  Result<> makeHostFolders(const std::string& hostPath) override;
+  Result<std::string> makePrivateHostFolder(const std::string& parent, std::string_view prefix) override;
   bool removeHostFile(const std::string& hostPath) override;
   bool removeHostFolder(const std::string& hostPath) override;
   bool removeHostTree(const std::string& hostPath) override;
-  bool renameHostPath(const std::string& from, const std::string& to, std::string* why = nullptr) override;
+  Result<> renameHostPath(const std::string& from, const std::string& to) override;
   std::optional<std::string> reserveHostFile(const std::string& folder, std::string_view prefix,
                                              unsigned mode = 0644) override;
   std::unique_ptr<HostFileWriter> openHostFileForWriting(const std::string& hostPath) override;

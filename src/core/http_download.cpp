@@ -109,13 +109,13 @@ class DownloadThread : public DownloadJob {
       std::string name = request_.fileName.empty() ? suggestedFileName(outcome.finalUrl, outcome.contentDisposition)
                                                    : request_.fileName;
       std::string destination = request_.destinationFolder + "/" + name;
-      std::string why;
-      if (platform_.renameHostPath(reserved, destination, &why)) {
+      const auto renamed = platform_.renameHostPath(reserved, destination);
+      if (renamed) {
         result.ok = true;
         result.savedPath = destination;
         return result;
       }
-      result.error = "cannot save " + destination + ": " + why;
+      result.error = "cannot save " + destination + ": " + renamed.error().sentence;
       result.failure = DownloadFailure::Other;
     }
     platform_.removeHostFile(reserved);

@@ -20,6 +20,7 @@
 
 #include "core/plist_value.h"
 #include "core/recorded_volumes.h"
+#include "core/result.h"
 
 namespace corvane {
 
@@ -160,9 +161,9 @@ class Platform {
 
   // Takes the root's exclusive lock without waiting: one repair at a time
   // changes a system. It is held until the returned object goes (or the
-  // process ends). nullptr when another holder has it (busy is then true) or
-  // it cannot be taken (why says then).
-  virtual std::unique_ptr<PlatformLock> tryLockRoot(bool& busy, std::string* why = nullptr) = 0;
+  // process ends). A failure with cause "busy" when another holder has it,
+  // "cannotLock" when it cannot be taken.
+  virtual Result<std::unique_ptr<PlatformLock>> tryLockRoot() = 0;
 
   // Runs the tool at a system path with exactly these arguments, standard
   // output captured (never blocking on a full pipe), standard input and
@@ -204,7 +205,7 @@ class Platform {
   // Changing files. System paths are resolved under the root like reads;
   // the host-path variants act on host folders outside the captured system
   // (the temporary folder, a folder the user named). Each returns whether it
-  // succeeded and, where asked, the system's reason; none throws.
+  // succeeded, the host-path ones that say why as a Result; none throws.
   //
   // Replaces (or creates) a file all or nothing: a temporary file in the same
   // folder, flushed to disk, renamed over it.
@@ -217,21 +218,23 @@ class Platform {
   virtual bool copyTree(std::string_view fromSystemPath, std::string_view toSystemPath) = 0;
 
   virtual std::optional<std::string> readHostFile(const std::string& hostPath) const = 0;
-  virtual bool writeHostFile(const std::string& hostPath, std::string_view bytes, unsigned mode = 0644,
-                             std::string* why = nullptr) = 0;
-  virtual bool makeHostFolders(const std::string& hostPath, std::string* why = nullptr) = 0;
+  // Replaces (or creates) a file all or nothing, like writeFile (cause
+  // "cannotWrite").
+  virtual Result<> writeHostFile(const std::string& hostPath, std::string_view bytes, unsigned mode = 0644) = 0;
+  // Makes the folder and any missing parents (cause "cannotMakeFolder").
+  virtual Result<> makeHostFolders(const std::string& hostPath) = 0;
   // A new folder of mode 0700 inside parent, named prefix + six random
-  // characters; its host path.
-  virtual std::optional<std::string> makePrivateHostFolder(const std::string& parent, std::string_view prefix,
-                                                           std::string* why = nullptr) = 0;
+  // characters; its host path (cause "cannotMakeFolder").
+  virtual Result<std::string> makePrivateHostFolder(const std::string& parent, std::string_view prefix) = 0;
   virtual bool removeHostFile(const std::string& hostPath) = 0;
   // Removes an empty folder.
   virtual bool removeHostFolder(const std::string& hostPath) = 0;
   // Removes a file, link or whole folder tree; true when nothing is left.
   virtual bool removeHostTree(const std::string& hostPath) = 0;
   // Moves a host path to another name (rename(2)): replaces a file there,
-  // never a folder. The reason is the system's message alone.
-  virtual bool renameHostPath(const std::string& from, const std::string& to, std::string* why = nullptr) = 0;
+  // never a folder. The failure's sentence is the system's message alone
+  // (cause "cannotRename").
+  virtual Result<> renameHostPath(const std::string& from, const std::string& to) = 0;
   // Creates a new empty file named prefix + six random characters in folder,
   // with the mode; its host path, or nullopt.
   virtual std::optional<std::string> reserveHostFile(const std::string& folder, std::string_view prefix,

@@ -43,24 +43,19 @@ std::string resolved(const std::string& path) {
 
 std::string ownedPrefix(std::string_view prefix) { return std::string(prefix) + std::to_string(ownProcessId()) + "-"; }
 
-std::unique_ptr<PrivateFolder> PrivateFolder::make(const std::string& parent, std::string_view prefix,
-                                                   std::string* why) {
+Result<std::unique_ptr<PrivateFolder>> PrivateFolder::make(const std::string& parent, std::string_view prefix) {
   // Made and entered under the registry's lock, so that removePrivateFolders
   // never misses a folder that exists already.
   std::lock_guard guard(registryMutex);
   // Once the program is ending, the front end may have removed the folders
   // already: a new one would outlive it.
-  if (programStopRequested()) {
-    if (why) *why = "the program is ending";
-    return nullptr;
-  }
-  const auto made = makePrivateHostFolder(parent, ownedPrefix(prefix), why);
-  if (!made) return nullptr;
+  if (programStopRequested()) return fail("programEnding", "the program is ending");
+  const auto made = makePrivateHostFolder(parent, ownedPrefix(prefix));
+  if (!made) return fail(made.error());
   const int lock = lockHostFolder(*made);
   if (lock < 0) {
     removeHostTree(*made);
-    if (why) *why = "cannot lock the private folder " + *made;
-    return nullptr;
+    return fail("cannotMakeFolder", "cannot lock the private folder " + *made);
   }
   std::unique_ptr<PrivateFolder> folder(new PrivateFolder(resolved(*made), lock));
   registry().insert(folder.get());

@@ -11,14 +11,16 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.h"
+
 namespace corvane {
 
 class PrivateFolder {
  public:
-  // A new folder of mode 0700 in parent (a host path). nullptr, with why
-  // when asked, when it cannot be made or the program is ending.
-  static std::unique_ptr<PrivateFolder> make(const std::string& parent, std::string_view prefix,
-                                             std::string* why = nullptr);
+  // A new folder of mode 0700 in parent (a host path). A failure when it
+  // cannot be made or locked (cause "cannotMakeFolder") or the program is
+  // ending ("programEnding").
+  static Result<std::unique_ptr<PrivateFolder>> make(const std::string& parent, std::string_view prefix);
   // Takes over a folder made by a platform (Platform::makePrivateHostFolder)
   // with a prefix from ownedPrefix: locked when it is a folder of the host,
   // removed with `remove` as it goes (at once when the program is ending).

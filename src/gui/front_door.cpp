@@ -53,18 +53,16 @@ void FrontDoor::start() {
 
 bool FrontDoor::openCapture(const std::string& path) {
   if (app_) return true;
-  std::string failure;
-  const std::string root = openRoot(path, failure);
-  if (root.empty()) {
-    if (page_) page_->showRoot(displayedRoot(options_.root), failure);
+  const Result<std::string> opened = openRoot(path);
+  if (!opened) {
+    if (page_) page_->showRoot(displayedRoot(options_.root), opened.error().sentence);
     return false;
   }
-  if (!rootIsMac(root)) {
-    options_.root = root;
-    if (page_) page_->showRoot(displayedRoot(root), "");
+  options_.root = *opened;
+  if (!rootIsMac(*opened)) {
+    if (page_) page_->showRoot(displayedRoot(*opened), "");
     return false;
   }
-  options_.root = root;
   startApp();
   // The page may be the caller (its button or a drop): it goes once its
   // event is over.

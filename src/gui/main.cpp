@@ -104,12 +104,12 @@ int run(int argc, char** argv, const corvane::SignalWatch& watch) {
   options.verbose = parser.isSet(verbose);
   // A capture archive is unpacked into a private folder removed on exit; a
   // capture of the earlier format is refused.
-  std::string rootFailure;
-  options.root = corvane::openRoot(options.root, rootFailure);
-  if (options.root.empty()) {
-    std::cerr << "corvane: --root: " << corvane::escapeControls(rootFailure, false) << '\n';
+  const corvane::Result<std::string> opened = corvane::openRoot(options.root);
+  if (!opened) {
+    std::cerr << "corvane: --root: " << corvane::escapeControls(opened.error().sentence, false) << '\n';
     return 2;
   }
+  options.root = *opened;
   if (!options.bundle.empty() && !QDir(QString::fromStdString(options.bundle)).exists()) {
     std::cerr << "corvane: --bundle: no such folder: " << options.bundle << '\n';
     return 2;

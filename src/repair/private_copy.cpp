@@ -12,14 +12,17 @@ PrivateCopy writePrivateCopy(Platform& platform, const std::string& fileName, co
     return copy;
   }
 
-  const auto folder = platform.makePrivateHostFolder(platform.temporaryFolder(), "corvane-repair-", &copy.failure);
-  if (!folder) return copy;
+  const auto folder = platform.makePrivateHostFolder(platform.temporaryFolder(), "corvane-repair-");
+  if (!folder) {
+    copy.failure = folder.error().sentence;
+    return copy;
+  }
   copy.folder = *folder;
   copy.path = copy.folder + "/" + fileName;
 
   // Mode 0644 whatever the umask: the installed store is read by every user.
-  if (!platform.writeHostFile(copy.path, copy.bytes, 0644, &copy.failure)) {
-    if (copy.failure.empty()) copy.failure = "cannot write " + copy.path;
+  if (const auto written = platform.writeHostFile(copy.path, copy.bytes, 0644); !written) {
+    copy.failure = written.error().sentence;
   } else if (platform.readHostFile(copy.path) != copy.bytes || !(parsePropertyList(copy.bytes) == value)) {
     copy.failure = "the repaired copy does not read back as written: " + copy.path;
   }

@@ -4,13 +4,13 @@ namespace corvane {
 
 RepairLock takeRepairLock(Platform& platform) {
   RepairLock lock;
-  bool busy = false;
-  std::string why;
-  lock.held = platform.tryLockRoot(busy, &why);
-  if (busy)
+  auto taken = platform.tryLockRoot();
+  if (taken)
+    lock.held = std::move(*taken);
+  else if (taken.error().cause == "busy")
     lock.failure = "another repair is running on this system; nothing was changed (try again once it has finished)";
-  else if (!lock.held)
-    lock.failure = "nothing was changed: the system cannot be locked for the repair (" + why + ")";
+  else
+    lock.failure = "nothing was changed: the system cannot be locked for the repair (" + taken.error().sentence + ")";
   return lock;
 }
 

@@ -100,11 +100,11 @@ TEST(CaptureArchive, HostileArchivesAreRefusedAndWriteNothingOutside) {
     const std::string temporary = scratch.path() + "/tmp/inner";
     fs::create_directories(temporary);
     const std::string archive = writeArchive(scratch.path() + "/hostile.tar.gz", c.entries);
-    const UnpackedCapture unpacked = unpackCaptureArchive(archive, temporary, c.limits);
-    EXPECT_FALSE(unpacked.ok()) << c.what;
-    EXPECT_EQ(unpacked.folder, "") << c.what;
-    EXPECT_NE(unpacked.failure.find(c.message), std::string::npos) << c.what << ": " << unpacked.failure;
-    EXPECT_EQ(unpacked.failure.find('\n'), std::string::npos) << c.what;
+    const Result<std::string> unpacked = unpackCaptureArchive(archive, temporary, c.limits);
+    ASSERT_FALSE(unpacked) << c.what;
+    const std::string& failure = unpacked.error().sentence;
+    EXPECT_NE(failure.find(c.message), std::string::npos) << c.what << ": " << failure;
+    EXPECT_EQ(failure.find('\n'), std::string::npos) << c.what;
     EXPECT_TRUE(namesIn(temporary).empty()) << c.what << ": the private folder is removed";
     EXPECT_EQ(namesIn(scratch.path() + "/tmp"), std::vector<std::string>{"inner"}) << c.what;
     EXPECT_FALSE(fs::exists("/tmp/escaped")) << c.what;
@@ -121,27 +121,55 @@ TEST(CaptureArchive, AGoodArchiveUnpacksIntoAPrivateFolder) {
                                             // Through a link, and still inside.
                                             {"./Library/up", AE_IFLNK, "", ".."},
                                             {"./again", AE_IFLNK, "", "Library/up/sbin"}});
-  const UnpackedCapture unpacked = unpackCaptureArchive(archive, scratch.path());
-  ASSERT_TRUE(unpacked.ok()) << unpacked.failure;
+  const Result<std::string> unpacked = unpackCaptureArchive(archive, scratch.path());
+  ASSERT_TRUE(unpacked) << unpacked.error().sentence;
+  const std::string& folder = *unpacked;
   struct stat st {};
-  ASSERT_EQ(::stat(unpacked.folder.c_str(), &st), 0);
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  EXPECT_EQ(testing::readHostFile(unpacked.folder + "/System/Library/CoreServices/SystemVersion.plist"), "<plist/>");
-  EXPECT_TRUE(fs::is_symlink(unpacked.folder + "/Library/link"));
+  EXPECT_EQ(testing::readHostFile(folder + "/System/Library/CoreServices/SystemVersion.plist"), "<plist/>");
+  EXPECT_TRUE(fs::is_symlink(folder + "/Library/link"));
   // Nothing unpacked from a capture is a program: no execute nor set-id bit.
-  ASSERT_EQ(::stat((unpacked.folder + "/sbin/ifconfig").c_str(), &st), 0);
+  ASSERT_EQ(::stat((folder + "/sbin/ifconfig").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
-  EXPECT_EQ(testing::readHostFile(unpacked.folder + "/again/ifconfig"), "#!/bin/sh\n");
-  removeCaptureFolder(unpacked.folder);
-  EXPECT_FALSE(fs::exists(unpacked.folder));
+  EXPECT_EQ(testing::readHostFile(folder + "/again/ifconfig"), "#!/bin/sh\n");
+  removeCaptureFolder(folder);
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST(CaptureArchive, GarbageIsNotACaptureArchive) {
   TempFolder scratch;
   const std::string junk = scratch.write("junk.tar.gz", std::string(4000, '\x07'));
-  const UnpackedCapture unpacked = unpackCaptureArchive(junk, scratch.path());
-  EXPECT_NE(unpacked.failure.find("is not a capture archive"), std::string::npos) << unpacked.failure;
+  const Result<std::string> unpacked = unpackCaptureArchive(junk, scratch.path());
+  EXPECT_NE(sentenceOf(unpacked).find("is not a capture archive"), std::string::npos) << sentenceOf(unpacked);
   EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"junk.tar.gz"});
+}
+
+// Front ends show the sentence; the cause tells what kind of root argument failed.
+TEST(CaptureArchive, ARootArgumentOpensAsAFolderOrFailsWithItsCause) {
+  TempFolder scratch;
+  const std::string folder = scratch.path() + "/system";
+  fs::create_directories(folder);
+  const auto opened = openRootForReading(folder);
+  ASSERT_TRUE(opened) << opened.error().sentence;
+  EXPECT_EQ(*opened, folder);
+
+  struct FailureCase {
+    std::string argument;
+    std::string cause;
+    std::string sentence;
+  } cases[] = {
+      {scratch.path() + "/missing", "rootMissing", scratch.path() + "/missing does not exist"},
+      {"/dev/null", "notACapture", "/dev/null is neither a folder nor a capture archive"},
+      {scratch.write("junk.tar.gz", std::string(4000, '\x07')), "notACapture",
+       "the capture archive " + scratch.path() + "/junk.tar.gz is not a capture archive"},
+  };
+  for (const auto& c : cases) {
+    const auto failed = openRootForReading(c.argument);
+    ASSERT_FALSE(failed) << c.argument;
+    EXPECT_EQ(failed.error().cause, c.cause) << c.argument;
+    EXPECT_TRUE(failed.error().sentence.starts_with(c.sentence)) << failed.error().sentence;
+  }
 }
 
 TEST(RecordedVolumes, DfOutputOfEachRelease) {

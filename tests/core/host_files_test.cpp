@@ -53,12 +53,12 @@ TEST(WriteHostFileAtomically, FailsWithAReasonAndLeavesTheTargetAlone) {
   TempFolder folder;
   const std::string target = folder.path() + "/a folder";
   std::filesystem::create_directories(target + "/inside");
-  std::string why;
-  EXPECT_FALSE(writeHostFileAtomically(target, "bytes", 0644, &why));
-  EXPECT_NE(why.find(target), std::string::npos) << why;
+  const auto written = writeHostFileAtomically(target, "bytes", 0644);
+  ASSERT_FALSE(written);
+  EXPECT_NE(written.error().sentence.find(target), std::string::npos) << written.error().sentence;
   EXPECT_TRUE(std::filesystem::is_directory(target + "/inside"));
   EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"a folder"});
-  EXPECT_FALSE(writeHostFileAtomically(folder.path() + "/missing/file", "bytes", 0644, &why));
+  EXPECT_FALSE(writeHostFileAtomically(folder.path() + "/missing/file", "bytes", 0644));
 }
 
 // Writes beyond a few bytes fail as on a full disk, in this process, while
@@ -85,14 +85,13 @@ class FullDisk {
 TEST(WriteHostFileAtomically, OnAFullDiskFailsWithAReasonAndLeavesTheOldFile) {
   TempFolder folder;
   const std::string file = folder.write("store.plist", "old");
-  std::string why;
-  bool written = true;
+  Result<> written;
   {
     FullDisk disk;
-    written = writeHostFileAtomically(file, std::string(4096, 'x'), 0644, &why);
+    written = writeHostFileAtomically(file, std::string(4096, 'x'), 0644);
   }
-  EXPECT_FALSE(written);
-  EXPECT_NE(why.find(file), std::string::npos) << why;
+  ASSERT_FALSE(written);
+  EXPECT_NE(written.error().sentence.find(file), std::string::npos) << written.error().sentence;
   EXPECT_EQ(readHostFile(file), "old");
   EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"store.plist"});
 }
@@ -109,9 +108,9 @@ TEST(MakePrivateHostFolder, OnlyTheOwnerMayEnterIt) {
 TEST(MakePrivateHostFolder, FailsWithAReasonWhereNothingCanBeMade) {
   // Nothing can be made in /proc/self, not even by root.
   const std::string unwritable = ::geteuid() == 0 ? "/proc/self" : "/";
-  std::string why;
-  EXPECT_FALSE(makePrivateHostFolder(unwritable, "corvane-repair-", &why));
-  EXPECT_NE(why.find(unwritable), std::string::npos) << why;
+  const auto made = makePrivateHostFolder(unwritable, "corvane-repair-");
+  ASSERT_FALSE(made);
+  EXPECT_NE(made.error().sentence.find(unwritable), std::string::npos) << made.error().sentence;
 }
 
 TEST(RemoveHostTree, RemovesFoldersWithoutWritePermission) {

@@ -224,6 +224,26 @@ TEST(Platform, EntriesAndLinksWithoutLeavingTheRoot) {
   EXPECT_FALSE(platform.diskFigures("/Volumes/Data").networkShare);
 }
 
+// The repair tells "another repair runs" from "cannot lock" by the cause.
+TEST(Platform, TheRootLockIsBusyWhileHeldAndTakenAgainOnceLetGo) {
+  testing::TempFolder root;
+  HostPlatform first({.root = root.path(), .syslog = false});
+  HostPlatform second({.root = root.path(), .syslog = false});
+  auto held = first.tryLockRoot();
+  ASSERT_TRUE(held) << held.error().sentence;
+  const auto busy = second.tryLockRoot();
+  ASSERT_FALSE(busy);
+  EXPECT_EQ(busy.error().cause, "busy");
+  EXPECT_NE(busy.error().sentence.find(root.path()), std::string::npos) << busy.error().sentence;
+  held->reset();
+  EXPECT_TRUE(second.tryLockRoot());
+
+  HostPlatform missing({.root = root.path() + "/missing", .syslog = false});
+  const auto unlockable = missing.tryLockRoot();
+  ASSERT_FALSE(unlockable);
+  EXPECT_EQ(unlockable.error().cause, "cannotLock");
+}
+
 TEST(Platform, VerboseLogReachesOnlyTheSink) {
   // A platform that notes what would go to the system log.
   class SystemLogPlatform : public HostPlatform {

@@ -31,15 +31,16 @@ long endedProcess() {
 
 TEST(PrivateFolders, OwnerAndRemoveAllRemoveTheFolder) {
   TempFolder parent;
-  auto folder = PrivateFolder::make(parent.path(), "corvane-test-");
-  ASSERT_NE(folder, nullptr);
+  auto made = PrivateFolder::make(parent.path(), "corvane-test-");
+  ASSERT_TRUE(made) << made.error().sentence;
+  const auto& folder = *made;
   EXPECT_TRUE(fs::path(folder->path()).filename().string().starts_with(ownedPrefix("corvane-test-")));
   EXPECT_EQ(fs::status(folder->path()).permissions() & fs::perms::all, fs::perms::owner_all);
   parent.write(fs::relative(folder->path(), parent.path()).string() + "/a/b", "data");
   removePrivateFolders();
   EXPECT_FALSE(fs::exists(folder->path()));
 
-  const std::string second = PrivateFolder::make(parent.path(), "corvane-test-")->path();
+  const std::string second = PrivateFolder::make(parent.path(), "corvane-test-").value()->path();
   EXPECT_FALSE(fs::exists(second));  // the owner went at the end of the statement
 }
 
@@ -80,8 +81,7 @@ TEST(PrivateFolders, OnlyFoldersSurelyLeftOverAreRemoved) {
 // The library leaves the signals to the front end.
 TEST(PrivateFolders, OpeningAnArchiveInstallsNoSignalHandler) {
   TempFolder scratch;
-  std::string failure;
-  openRootForReading(scratch.write("junk.tar.gz", "not an archive"), failure);
+  EXPECT_FALSE(openRootForReading(scratch.write("junk.tar.gz", "not an archive")));
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
     struct sigaction action {};
     ::sigaction(signal, nullptr, &action);

@@ -82,8 +82,8 @@ ToolRun MemoryCopiedSystem::act(const std::string& name, const std::vector<std::
       ADD_FAILURE() << "mkdir run with arguments the repair never gives";
       return finished(64);
     }
-    std::string why;
-    return makeHostFolders(args[1], &why) ? finished(0) : finished(1, "", why + "\n");
+    const auto made = makeHostFolders(args[1]);
+    return made ? finished(0) : finished(1, "", made.error().sentence + "\n");
   }
   if (name == "rm") {
     if (args.size() < 2 || args[0] != "-f") {

@@ -213,38 +213,33 @@ class MemoryPlatform : public PlatformBase {
     if (!entry || entry->kind != EntryKind::file) return std::nullopt;
     return entry->bytes;
   }
-  bool writeHostFile(const std::string& host, std::string_view bytes, unsigned mode = 0644,
-                     std::string* why = nullptr) override {
+  Result<> writeHostFile(const std::string& host, std::string_view bytes, unsigned mode = 0644) override {
     const std::string path = cleanKey(host);
-    if (refusedWrite(path, "cannot write " + host, why)) return false;
+    if (auto refused = refusedWrite(path, "cannotWrite", "cannot write " + host)) return fail(*refused);
     const auto found = entries_.find(path);
-    if (!isFolder(parentOf(path)) || (found != entries_.end() && found->second.kind == EntryKind::folder)) {
-      if (why) *why = "cannot write " + host + ": no such folder";
-      return false;
-    }
+    if (!isFolder(parentOf(path)) || (found != entries_.end() && found->second.kind == EntryKind::folder))
+      return fail("cannotWrite", "cannot write " + host + ": no such folder");
     entries_[path] = Entry{EntryKind::file, std::string(bytes), mode};
-    return true;
+    return {};
   }
-  bool makeHostFolders(const std::string& host, std::string* why = nullptr) override {
+  Result<> makeHostFolders(const std::string& host) override {
     const std::string path = cleanKey(host);
-    if (!isFolder(path) && refusedWrite(path, "cannot make " + host, why)) return false;
+    const auto refused = refusedWrite(path, "cannotMakeFolder", "cannot make " + host);
+    if (refused && !isFolder(path)) return fail(*refused);
     for (std::string at = path; at != "/"; at = parentOf(at)) {
       const auto found = entries_.find(at);
-      if (found != entries_.end() && found->second.kind != EntryKind::folder) {
-        if (why) *why = "cannot make " + host + ": a file is in the way";
-        return false;
-      }
+      if (found != entries_.end() && found->second.kind != EntryKind::folder)
+        return fail("cannotMakeFolder", "cannot make " + host + ": a file is in the way");
     }
     makeFolderChain(path);
-    return true;
+    return {};
   }
-  std::optional<std::string> makePrivateHostFolder(const std::string& parent, std::string_view prefix,
-                                                   std::string* why = nullptr) override {
-    if (!isFolder(cleanKey(parent))) {
-      if (why) *why = "cannot make a private folder in " + parent + ": no such folder";
-      return std::nullopt;
-    }
-    if (refusedWrite(cleanKey(parent) + "/", "cannot make a private folder in " + parent, why)) return std::nullopt;
+  Result<std::string> makePrivateHostFolder(const std::string& parent, std::string_view prefix) override {
+    if (!isFolder(cleanKey(parent)))
+      return fail("cannotMakeFolder", "cannot make a private folder in " + parent + ": no such folder");
+    if (auto refused =
+            refusedWrite(cleanKey(parent) + "/", "cannotMakeFolder", "cannot make a private folder in " + parent))
+      return fail(*refused);
     std::string folder;
     do folder = cleanKey(parent) + "/" + std::string(prefix) + std::to_string(++privateFolders_);
     while (entries_.count(folder));
@@ -269,14 +264,13 @@ class MemoryPlatform : public PlatformBase {
     entries_.erase(path);
     return true;
   }
-  bool renameHostPath(const std::string& from, const std::string& to, std::string* why = nullptr) override {
-    if (renameHost(from, to)) return true;
-    if (why) *why = "No such file or directory";
-    return false;
+  Result<> renameHostPath(const std::string& from, const std::string& to) override {
+    if (renameHost(from, to)) return {};
+    return fail("cannotRename", "No such file or directory");
   }
   std::optional<std::string> reserveHostFile(const std::string& folder, std::string_view prefix,
                                              unsigned mode = 0644) override {
-    if (!isFolder(cleanKey(folder)) || refusedWrite(cleanKey(folder) + "/", "", nullptr)) return std::nullopt;
+    if (!isFolder(cleanKey(folder)) || refusedWrite(cleanKey(folder) + "/", "", "")) return std::nullopt;
     std::string path;
     do path = cleanKey(folder) + "/" + std::string(prefix) + std::to_string(++reservedFiles_);
     while (entries_.count(path));
@@ -299,13 +293,9 @@ class MemoryPlatform : public PlatformBase {
   // or while another process is said to hold it.
   bool rootLockedElsewhere = false;
   bool rootLocked() const { return *rootLocked_; }
-  std::unique_ptr<PlatformLock> tryLockRoot(bool& busy, std::string* why = nullptr) override {
-    busy = rootLockedElsewhere || *rootLocked_;
-    if (busy) {
-      if (why) *why = "the root's lock is held";
-      return nullptr;
-    }
-    return std::make_unique<HeldLock>(rootLocked_);
+  Result<std::unique_ptr<PlatformLock>> tryLockRoot() override {
+    if (rootLockedElsewhere || *rootLocked_) return fail("busy", "the root's lock is held");
+    return std::unique_ptr<PlatformLock>(std::make_unique<HeldLock>(rootLocked_));
   }
 
  private:
@@ -366,12 +356,13 @@ class MemoryPlatform : public PlatformBase {
     return folder == "/" ? "/" + name : folder + "/" + name;
   }
 
-  // Whether a write at path falls under refuseWritesUnder; says why then.
-  bool refusedWrite(const std::string& path, const std::string& what, std::string* why) const {
+  // The failure of a write at path that falls under refuseWritesUnder, what
+  // was done and the reason in its sentence; nullopt for any other path.
+  std::optional<Failure> refusedWrite(const std::string& path, const std::string& cause,
+                                      const std::string& what) const {
     const auto& [folder, reason] = refused_;
-    if (folder.empty() || (path != folder && !path.starts_with(folder + "/"))) return false;
-    if (why) *why = what + ": " + reason;
-    return true;
+    if (folder.empty() || (path != folder && !path.starts_with(folder + "/"))) return std::nullopt;
+    return Failure{cause, what + ": " + reason};
   }
 
   bool isFolder(const std::string& path) const {
