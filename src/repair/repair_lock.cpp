@@ -2,16 +2,15 @@
 
 namespace corvane {
 
-RepairLock takeRepairLock(Platform& platform) {
-  RepairLock lock;
+Result<RepairLock> takeRepairLock(Platform& platform) {
   bool busy = false;
   std::string why;
-  lock.held = platform.tryLockRoot(busy, &why);
+  RepairLock held = platform.tryLockRoot(busy, &why);
   if (busy)
-    lock.failure = "another repair is running on this system; nothing was changed (try again once it has finished)";
-  else if (!lock.held)
-    lock.failure = "nothing was changed: the system cannot be locked for the repair (" + why + ")";
-  return lock;
+    return fail("busy",
+                "another repair is running on this system; nothing was changed (try again once it has finished)");
+  if (!held) return fail("lockFailed", "nothing was changed: the system cannot be locked for the repair (" + why + ")");
+  return held;
 }
 
 }  // namespace corvane
