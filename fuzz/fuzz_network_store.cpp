@@ -82,10 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)getNetwork(platform);
   (void)getTCPIP(platform);
 
-  ProviderDatas provider = settings();
+  const ProviderDatas provider = settings();
   SetupNetwork setup(platform);
-  const std::string key = setup.DoSetup("Quorvalin", provider);
-  if (key == "-1") return 0;
+  const Result<std::string> setKey = setup.DoSetup("Quorvalin", provider);
+  if (!setKey) return 0;
+  const std::string& key = *setKey;
   const Value copy = parsePropertyList(setup.copy().bytes);
   const bool sound = copy.isDictionary() && copy["CurrentSet"].equals("/Sets/" + key) &&
                      copy["Sets"][key]["UserDefinedName"].equals("Quorvalin");

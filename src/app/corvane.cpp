@@ -549,9 +549,9 @@ bool Corvane::rootIsCapture() const { return readCaptureManifest(services_.platf
 void Corvane::makeFixKit() {
   const std::string folder = services_.view.chooseKitFolder();
   if (folder.empty()) return;
-  const KitOutcome kit = writeFixKit(services_.platform, prvs_, folder);
-  const char* key = !kit.ok() ? "fixKitNotWritten" : kit.alreadyMatches ? "fixKitNotNeeded" : "fixKitWritten";
-  services_.view.showAlert(Alert{key, l("title"), formatText(l(key), {kit.ok() ? folder : kit.failure}), l("OK")});
+  const Result<FixKit> kit = writeFixKit(services_.platform, prvs_, folder);
+  const char* key = !kit ? "fixKitNotWritten" : kit->alreadyMatches ? "fixKitNotNeeded" : "fixKitWritten";
+  services_.view.showAlert(Alert{key, l("title"), formatText(l(key), {kit ? folder : kit.error().sentence}), l("OK")});
 }
 
 void Corvane::repairNetwork(Button detail) {

@@ -50,15 +50,18 @@ class SystemReaders : public CheckReaders {
   AppliedRepair OnRepair(ProviderDatas& prvs) override {
     return guarded("OnRepair", [&] {
       SystemAuthorizer authorizer(platform_);
-      RepairOutcome outcome = corvane::OnRepair(platform_, authorizer, prvs, &readings_);
+      const Result<RepairDone> outcome = corvane::OnRepair(platform_, authorizer, prvs, &readings_);
       // The repaired system answers afresh.
       readings_ = {};
-      if (!outcome.applied) platform_.verboseLog("The network repair was not applied: " + outcome.failure);
-      return AppliedRepair{outcome.applied, outcome.warning};
+      const bool applied = outcome && !outcome->alreadyMatches;
+      if (!applied) platform_.verboseLog("The network repair was not applied: " + sentenceOf(outcome));
+      return AppliedRepair{applied, applied ? outcome->warning : std::string()};
     });
   }
 
-  RepairPlan planRepair(const ProviderDatas& prvs) override { return corvane::planRepair(platform_, prvs, &readings_); }
+  RepairPlan planRepair(const ProviderDatas& prvs) override {
+    return corvane::planRepair(platform_, prvs, &readings_).value_or(RepairPlan{});
+  }
 
  private:
   // A reader that fails (memory running out on a huge answer) gives its

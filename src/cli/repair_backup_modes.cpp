@@ -45,13 +45,13 @@ int listBackupsMode(Platform& platform) {
 
 int pruneMode(Platform& platform, long long keep) {
   SystemAuthorizer authorizer(platform);
-  StepResult pruned;
+  Result<> pruned;
   {
     const HeldRights rights(authorizer);
     if (!rights.granted()) return failRepair("administrator rights were not granted");
     pruned = pruneBackups(platform, authorizer, static_cast<size_t>(keep));
   }
-  if (!pruned.ok()) return failRepair(pruned.failure);
+  if (!pruned) return failRepair(pruned.error().sentence);
   std::cout << "kept the newest " << keep << " backups and the oldest\n";
   return 0;
 }
@@ -60,26 +60,26 @@ int undoMode(Platform& platform, const RepairOptions& options) {
   UndoOptions undoOptions{.backup = options.undoId, .dryRun = true};
   // Checked first: a dry run, and the question, name the backup.
   SystemAuthorizer checker(platform);
-  const StepResult chosen = undoRepair(platform, checker, undoOptions);
-  if (!chosen.ok()) return failRepair(chosen.failure);
-  const std::optional<std::string> bytes = platform.readFile(chosen.path);
+  const Result<UndoDone> chosen = undoRepair(platform, checker, undoOptions);
+  if (!chosen) return failRepair(chosen.error().sentence);
+  const std::optional<std::string> bytes = platform.readFile(chosen->backup);
   const std::string location = currentLocationOf(bytes);
   if (options.dryRun) {
-    std::cout << escapeControls("would restore " + chosen.path + " (location \"" + location + "\")", false) << "\n";
+    std::cout << escapeControls("would restore " + chosen->backup + " (location \"" + location + "\")", false) << "\n";
     const std::optional<std::string> live = platform.readFile(storeDestination(platform));
     for (const auto& line : describeChanges(parsePropertyList(live.value_or("")), parsePropertyList(*bytes)))
       std::cout << escapeControls(line, false) << "\n";
     return 0;
   }
-  if (!options.yes && !confirmed("Put back " + chosen.path + " (location \"" + location + "\")?"))
+  if (!options.yes && !confirmed("Put back " + chosen->backup + " (location \"" + location + "\")?"))
     return failRepair("not confirmed; nothing was changed (use --yes to undo without asking)");
   SystemAuthorizer authorizer(platform);
   undoOptions.dryRun = false;
-  undoOptions.backup = lastPathComponent(chosen.path);
-  const StepResult restored = undoRepair(platform, authorizer, undoOptions);
-  if (!restored.ok()) return failRepair(restored.failure);
-  std::cout << escapeControls("restored " + restored.path + " from " + chosen.path, false) << "\n";
-  warnIfAny(restored.warning);
+  undoOptions.backup = lastPathComponent(chosen->backup);
+  const Result<UndoDone> restored = undoRepair(platform, authorizer, undoOptions);
+  if (!restored) return failRepair(restored.error().sentence);
+  std::cout << escapeControls("restored " + restored->store + " from " + chosen->backup, false) << "\n";
+  warnIfAny(restored->warning);
   return 0;
 }
 

@@ -26,16 +26,16 @@ std::string planText(const RepairPlan& plan) {
 
 }  // namespace
 
-int dryRunMode(Platform& platform, ProviderDatas& settings) {
+int dryRunMode(Platform& platform, const ProviderDatas& settings) {
   SetupNetwork setup(platform);
-  const std::string setKey = setup.Build(kRepairLocationName, settings);
-  if (setKey == "-1") return failRepair(setup.failure());
+  const Result<std::string> setKey = setup.Build(kRepairLocationName, settings);
+  if (!setKey) return failRepair(setKey.error().sentence);
   if (setup.unchanged()) {
     std::cout << "the network settings already match the location \"" << kRepairLocationName
               << "\"; nothing would change\n";
     return 0;
   }
-  std::cout << "location \"" << kRepairLocationName << "\", set key " << escapeControls(setKey, false)
+  std::cout << "location \"" << kRepairLocationName << "\", set key " << escapeControls(*setKey, false)
             << ", would replace " << escapeControls(storeDestination(platform), false) << "\n";
   const std::string plan = planText(describeRepair(setup.liveStore(), setup.built()));
   if (!plan.empty()) std::cout << escapeControls(plan.substr(1)) << "\n";
@@ -44,43 +44,43 @@ int dryRunMode(Platform& platform, ProviderDatas& settings) {
   return 0;
 }
 
-int kitMode(Platform& platform, ProviderDatas& settings, const std::string& folder) {
+int kitMode(Platform& platform, const ProviderDatas& settings, const std::string& folder) {
   if (refuseNonMacRoot(platform, false)) return 1;
   if (!settings.hasSettings())
     return failRepair("the provider file is missing or holds no settings; no kit was written");
-  const KitOutcome kit = writeFixKit(platform, settings, folder);
-  if (!kit.ok()) return failRepair(kit.failure);
-  if (kit.alreadyMatches) {
+  const Result<FixKit> kit = writeFixKit(platform, settings, folder);
+  if (!kit) return failRepair(kit.error().sentence);
+  if (kit->alreadyMatches) {
     std::cout << "the captured network settings already match the provider's; no fix kit is needed\n";
     return 0;
   }
   std::cout << "fix kit written to " << escapeControls(folder, false) << ": location \"" << kRepairLocationName
-            << "\" (set " << escapeControls(kit.setKey, false) << "), " << kit.changes.size() << " changes to "
+            << "\" (set " << escapeControls(kit->setKey, false) << "), " << kit->changes.size() << " changes to "
             << escapeControls(storeDestination(platform), false) << "\n"
             << "on the captured Mac: sudo sh apply.sh (undo: sudo sh undo.sh)\n";
   return 0;
 }
 
-int repairMode(Platform& platform, ProviderDatas& settings, bool yes) {
+int repairMode(Platform& platform, const ProviderDatas& settings, bool yes) {
   if (!yes && !confirmed("Replace the network configuration with the location \"" + std::string(kRepairLocationName) +
-                         "\"?" + planText(planRepair(platform, settings))))
+                         "\"?" + planText(planRepair(platform, settings).value_or(RepairPlan{}))))
     return failRepair("not confirmed; nothing was changed (use --yes to repair without asking)");
 
   SystemAuthorizer authorizer(platform);
-  const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
-  if (outcome.alreadyMatches) {
+  const Result<RepairDone> outcome = OnRepair(platform, authorizer, settings);
+  if (!outcome) return failRepair(outcome.error().sentence);
+  if (outcome->alreadyMatches) {
     std::cout << "the network settings already match the location \"" << kRepairLocationName
               << "\"; nothing was changed\n";
     return 0;
   }
-  if (!outcome.applied) return failRepair(outcome.failure);
-  std::cout << "repaired: location \"" << kRepairLocationName << "\" (set " << escapeControls(outcome.setKey, false)
+  std::cout << "repaired: location \"" << kRepairLocationName << "\" (set " << escapeControls(outcome->setKey, false)
             << ") installed in " << escapeControls(storeDestination(platform), false) << "\n";
-  if (!outcome.backup.empty())
-    std::cout << "previous store kept at " << escapeControls(outcome.backup, false)
+  if (outcome->backup)
+    std::cout << "previous store kept at " << escapeControls(*outcome->backup, false)
               << " (corvane-cli repair --undo puts it back)\n";
   // The reload and the wait only hasten the change: the repair stands.
-  warnIfAny(outcome.warning);
+  warnIfAny(outcome->warning);
   return 0;
 }
 

@@ -67,55 +67,46 @@ std::string shellQuoted(std::string_view text) {
   return quoted + "'";
 }
 
-KitOutcome writeFixKit(Platform& platform, ProviderDatas& settings, const std::string& kitFolder) {
-  KitOutcome outcome;
+Result<FixKit> writeFixKit(Platform& platform, const ProviderDatas& settings, const std::string& kitFolder) {
   const auto manifest = readCaptureManifest(platform);
-  if (!manifest) {
-    outcome.failure =
-        "the root is not a capture made by corvane-capture: a fix kit needs the checksum of the "
-        "store as it was captured";
-    return outcome;
-  }
+  if (!manifest)
+    return fail("notACapture",
+                "the root is not a capture made by corvane-capture: a fix kit needs the checksum of the "
+                "store as it was captured");
   KitValues values;
   values.store = storeDestination(platform);
   values.secretsFile = manifest->secretsFile;
   values.capture = captureName(*manifest);
   for (const auto& store : manifest->stores)
     if (store.path == values.store) values.checksum = store.checksum;
-  if (values.checksum.empty()) {
-    outcome.failure = "the capture holds no checksum of " + values.store + ", the store the repair replaces";
-    return outcome;
-  }
+  if (values.checksum.empty())
+    return fail("noStoreChecksum",
+                "the capture holds no checksum of " + values.store + ", the store the repair replaces");
 
   SetupNetwork setup(platform);
-  outcome.setKey = setup.DoSetup(kRepairLocationName, settings);
-  if (outcome.setKey == "-1") {
-    outcome.failure = setup.failure();
-    return outcome;
-  }
-  values.setKey = outcome.setKey;
+  const Result<std::string> setKey = setup.DoSetup(kRepairLocationName, settings);
+  if (!setKey) return fail(setKey.error());
+  FixKit kit{.setKey = *setKey};
+  values.setKey = kit.setKey;
   const PrivateCopy& copy = setup.copy();
   // The copy goes however the kit ends: the kit holds a store of its own.
   const PrivateCopyRemoval removal(platform, copy);
   if (setup.unchanged()) {
     // Installing the same settings again would only restart the network.
-    outcome.alreadyMatches = true;
-    return outcome;
+    kit.alreadyMatches = true;
+    return kit;
   }
-  outcome.changes = describeChanges(setup.liveStore(), parsePropertyList(copy.bytes));
+  kit.changes = describeChanges(setup.liveStore(), parsePropertyList(copy.bytes));
 
   // Each secret as its placeholder alone, for apply.sh to put back.
-  const MarkedSecrets marked = markSecretsForKit(setup.built(), manifest->secrets);
-  const std::string kitStore = marked.ok() ? toXmlPropertyList(marked.store) : std::string();
-  if (!marked.ok() || kitStore.empty() || !(parsePropertyList(kitStore) == marked.store)) {
-    outcome.failure = marked.ok() ? "the kit's store cannot be written as a property list"
-                                  : "the capture's secrets cannot be put back: " + marked.failure;
-    return outcome;
-  }
-  if (!marked.placeholders.empty() && values.secretsFile.empty()) {
-    outcome.failure = "the capture names no private file for the secrets its store holds";
-    return outcome;
-  }
+  const Result<MarkedSecrets> marked = markSecretsForKit(setup.built(), manifest->secrets);
+  if (!marked)
+    return fail(marked.error().cause, "the capture's secrets cannot be put back: " + marked.error().sentence);
+  const std::string kitStore = toXmlPropertyList(marked->store);
+  if (kitStore.empty() || !(parsePropertyList(kitStore) == marked->store))
+    return fail("kitNotWritten", "the kit's store cannot be written as a property list");
+  if (!marked->placeholders.empty() && values.secretsFile.empty())
+    return fail("secretNotRestorable", "the capture names no private file for the secrets its store holds");
   values.kitChecksum = posixChecksum(kitStore);
 
   const std::string storeFile = lastPathComponent(values.store);
@@ -123,9 +114,9 @@ KitOutcome writeFixKit(Platform& platform, ProviderDatas& settings, const std::s
                        platform.writeHostFile(kitFolder + "/store/" + storeFile, kitStore, 0644) &&
                        platform.writeHostFile(kitFolder + "/apply.sh", applyScript(values), 0755) &&
                        platform.writeHostFile(kitFolder + "/undo.sh", undoScript(values), 0755) &&
-                       platform.writeHostFile(kitFolder + "/README.txt", readme(values, outcome.changes), 0644);
-  if (!written) outcome.failure = "the kit could not be written into " + kitFolder;
-  return outcome;
+                       platform.writeHostFile(kitFolder + "/README.txt", readme(values, kit.changes), 0644);
+  if (!written) return fail("kitNotWritten", "the kit could not be written into " + kitFolder);
+  return kit;
 }
 
 }  // namespace corvane

@@ -16,24 +16,26 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "core/result.h"
 #include "provider/provider_datas.h"
 
 namespace corvane {
 
-struct KitOutcome {
+// A kit written, or found not needed.
+struct FixKit {
   std::string setKey;
   std::vector<std::string> changes;  // describeChanges of the repaired store
-  std::string failure;               // one line; "" when the kit was written
   // The captured settings already are the repaired ones: no kit is written.
   bool alreadyMatches = false;
-  bool ok() const { return failure.empty(); }
 };
 
 // Writes the kit for the capture at the platform's root into kitFolder (made
 // when missing; the kit's own files in it are replaced). Fails when the root
-// is not a capture, the capture has no checksum of the store the repair
-// replaces, the builder fails, or a file cannot be written.
-KitOutcome writeFixKit(Platform& platform, ProviderDatas& settings, const std::string& kitFolder);
+// is not a capture ("notACapture"), the capture has no checksum of the store
+// the repair replaces ("noStoreChecksum"), the builder fails (as
+// SetupNetwork::DoSetup does), the capture's secrets cannot be put back
+// ("secretNotRestorable"), or a file cannot be written ("kitNotWritten").
+Result<FixKit> writeFixKit(Platform& platform, const ProviderDatas& settings, const std::string& kitFolder);
 
 // A text as one single-quoted shell word.
 std::string shellQuoted(std::string_view text);

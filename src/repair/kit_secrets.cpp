@@ -20,37 +20,43 @@ class Marker {
     }
   }
 
-  Value mark(const Value& value) {
-    if (!ok()) return value;
-    if (auto found = asPlaceholder(value)) return Value(*found);
+  // The value with each secret as its placeholder text; fails at the first
+  // placeholder that cannot be put back.
+  Result<Value> mark(const Value& value) {
+    const Result<std::optional<std::string>> found = asPlaceholder(value);
+    if (!found) return fail(found.error());
+    if (*found) return Value(**found);
     if (const Dictionary* dictionary = value.dictionary()) {
       Dictionary marked;
       for (const auto& [key, item] : *dictionary) {
         if (key.find(kOpening) != std::string::npos) return refuse("a placeholder in a key");
-        marked.set(key, mark(item));
+        Result<Value> markedItem = mark(item);
+        if (!markedItem) return markedItem;
+        marked.set(key, std::move(*markedItem));
       }
       return Value(std::move(marked));
     }
     if (const Value::Array* array = value.array()) {
       Value::Array marked;
-      for (const Value& item : *array) marked.push_back(mark(item));
+      for (const Value& item : *array) {
+        Result<Value> markedItem = mark(item);
+        if (!markedItem) return markedItem;
+        marked.push_back(std::move(*markedItem));
+      }
       return Value(std::move(marked));
     }
     return value;
   }
 
-  bool ok() const { return failure_.empty(); }
-  const std::string& failure() const { return failure_; }
   const std::vector<std::string>& found() const { return found_; }
 
  private:
-  Value refuse(std::string why) {
-    if (failure_.empty()) failure_ = std::move(why);
-    return {};
-  }
+  using Found = Result<std::optional<std::string>>;
+
+  static std::unexpected<Failure> refuse(std::string why) { return fail("secretNotRestorable", std::move(why)); }
 
   // The placeholder a value stands for, when it is one.
-  std::optional<std::string> asPlaceholder(const Value& value) {
+  Found asPlaceholder(const Value& value) {
     if (const std::string* text = value.string()) return fromText(*text, "string");
     if (const Data* data = value.data()) {
       if (data->bytes.find(kOpening) == std::string::npos) return std::nullopt;
@@ -76,42 +82,33 @@ class Marker {
            text.find("@@", kOpening.size()) == text.size() - 2;
   }
 
-  std::optional<std::string> known(const std::string& placeholder, const std::string& type) {
+  Found known(const std::string& placeholder, const std::string& type) {
     const auto it = types_.find(placeholder);
-    if (it == types_.end()) {
-      refuse("the store holds a placeholder the capture's manifest does not list (" + placeholder +
-             "): capture again with this corvane-capture");
-      return std::nullopt;
-    }
-    if (it->second != type) {
-      refuse("the placeholder " + placeholder + " stands for a value of type " + it->second + ", not " + type);
-      return std::nullopt;
-    }
+    if (it == types_.end())
+      return refuse("the store holds a placeholder the capture's manifest does not list (" + placeholder +
+                    "): capture again with this corvane-capture");
+    if (it->second != type)
+      return refuse("the placeholder " + placeholder + " stands for a value of type " + it->second + ", not " + type);
     if (std::find(found_.begin(), found_.end(), placeholder) == found_.end()) found_.push_back(placeholder);
     return placeholder;
   }
 
   // A text that is a placeholder, or a string holding the placeholder of
   // its URL's password (one placeholder, perhaps more than once).
-  std::optional<std::string> fromText(const std::string& text, const std::string& type, bool whole = false) {
+  Found fromText(const std::string& text, const std::string& type, bool whole = false) {
     const size_t at = text.find(kOpening);
     if (at == std::string::npos) return std::nullopt;
     if (isPlaceholder(text)) return known(text, type);
     const size_t end = text.find("@@", at + kOpening.size());
-    if (whole || end == std::string::npos) {
-      refuse("a placeholder inside a value that cannot be put back whole");
-      return std::nullopt;
-    }
+    if (whole || end == std::string::npos) return refuse("a placeholder inside a value that cannot be put back whole");
     const std::string placeholder = text.substr(at, end + 2 - at);
     for (size_t next = text.find(kOpening); next != std::string::npos; next = text.find(kOpening, next + 1))
-      if (text.compare(next, placeholder.size(), placeholder) != 0) {
-        refuse("a text holding two different placeholders");
-        return std::nullopt;
-      }
+      if (text.compare(next, placeholder.size(), placeholder) != 0)
+        return refuse("a text holding two different placeholders");
     return known(placeholder, type);
   }
 
-  std::optional<std::string> fromNumber(const std::string& number, const std::string& type) {
+  Found fromNumber(const std::string& number, const std::string& type) {
     const auto it = numbers_.find(number);
     if (it == numbers_.end()) return std::nullopt;
     return known(it->second.placeholder, type);
@@ -120,7 +117,6 @@ class Marker {
   std::map<std::string, std::string> types_;
   std::map<std::string, CapturedSecret> numbers_;
   std::vector<std::string> found_;
-  std::string failure_;
 };
 
 }  // namespace
@@ -140,13 +136,11 @@ std::string secretMarkerNumber(const std::string& placeholder) {
   return "-7319" + std::string(5 - file.size(), '0') + file + std::string(6 - number.size(), '0') + number;
 }
 
-MarkedSecrets markSecretsForKit(const Value& store, const std::vector<CapturedSecret>& secrets) {
+Result<MarkedSecrets> markSecretsForKit(const Value& store, const std::vector<CapturedSecret>& secrets) {
   Marker marker(secrets);
-  MarkedSecrets marked;
-  marked.store = marker.mark(store);
-  marked.failure = marker.failure();
-  marked.placeholders = marker.found();
-  return marked;
+  Result<Value> marked = marker.mark(store);
+  if (!marked) return fail(marked.error());
+  return MarkedSecrets{std::move(*marked), marker.found()};
 }
 
 }  // namespace corvane

@@ -11,14 +11,13 @@
 
 #include "core/capture_manifest.h"
 #include "core/plist_value.h"
+#include "core/result.h"
 
 namespace corvane {
 
 struct MarkedSecrets {
   Value store;                            // the store with each secret as its placeholder text
   std::vector<std::string> placeholders;  // those found, once each
-  std::string failure;                    // one line; "" when every placeholder can be put back
-  bool ok() const { return failure.empty(); }
 };
 
 // The number a capture writes for the numeric secret with this placeholder
@@ -26,10 +25,10 @@ struct MarkedSecrets {
 std::string secretMarkerNumber(const std::string& placeholder);
 
 // Finds the placeholders of the capture's secrets in a repaired store and
-// writes each as its placeholder text. Fails when a placeholder is not one
-// the manifest lists (an older capture, or another capture's), or sits where
-// it cannot be put back whole (inside a key or a longer text that is not the
-// capture's own URL placeholder).
-MarkedSecrets markSecretsForKit(const Value& store, const std::vector<CapturedSecret>& secrets);
+// writes each as its placeholder text. Fails ("secretNotRestorable") when a
+// placeholder is not one the manifest lists (an older capture, or another
+// capture's), or sits where it cannot be put back whole (inside a key or a
+// longer text that is not the capture's own URL placeholder).
+Result<MarkedSecrets> markSecretsForKit(const Value& store, const std::vector<CapturedSecret>& secrets);
 
 }  // namespace corvane

@@ -21,138 +21,122 @@ namespace {
 
 // Installs the repaired copy over the store, with a backup kept first and
 // put back when the install fails; the rights are held until it ends.
-// Fills outcome's backup, failure, applied and warning.
-void installRepairedStore(Platform& platform, Authorizer& authorizer, const PrivateCopy& copy,
-                          const std::optional<std::string>& storeRead, RepairOutcome& outcome);
+Result<RepairDone> installRepairedStore(Platform& platform, Authorizer& authorizer, const PrivateCopy& copy,
+                                        const std::optional<std::string>& storeRead, const std::string& setKey);
+
+// The failure, its sentence put in the words of the step that met it.
+Failure reworded(Failure failure, const std::string& before, const std::string& after = "") {
+  failure.sentence = before + failure.sentence + after;
+  return failure;
+}
+
+constexpr const char* kNoCopyKept = "the store was not changed: no copy of it could be kept: ";
 
 }  // namespace
 
-RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas& settings, ToolReadings* readings) {
-  RepairOutcome outcome;
-  if (!settings.hasSettings()) {
-    outcome.failure = "the provider file is missing or holds no settings: there is nothing to repair against";
-    return outcome;
-  }
-  const RepairLock lock = takeRepairLock(platform);
-  if (!lock.held) {
-    outcome.failure = lock.failure;
-    return outcome;
-  }
+Result<RepairDone> OnRepair(Platform& platform, Authorizer& authorizer, const ProviderDatas& settings,
+                            ToolReadings* readings) {
+  if (!settings.hasSettings())
+    return fail("noProviderSettings",
+                "the provider file is missing or holds no settings: there is nothing to repair against");
+  const Result<RepairLock> lock = takeRepairLock(platform);
+  if (!lock) return fail(lock.error());
   // The store as the builder finds it; one that another program rewrites
   // before the install is not replaced by a copy built from the old one.
   const std::optional<std::string> storeRead = platform.readFile(storeDestination(platform));
   SetupNetwork setup(platform, readings);
-  outcome.setKey = setup.DoSetup(kRepairLocationName, settings);
-  if (outcome.setKey == "-1") {
-    outcome.failure = setup.failure();
-    return outcome;
-  }
+  const Result<std::string> setKey = setup.DoSetup(kRepairLocationName, settings);
+  if (!setKey) return fail(setKey.error());
+  Result<RepairDone> done;
   {
     // The copy goes however the install ends.
     const PrivateCopyRemoval removal(platform, setup.copy());
-    if (setup.unchanged()) {
-      // Nothing to install: no rights asked, no backup, no tool run.
-      outcome.alreadyMatches = true;
-      return outcome;
-    }
-    installRepairedStore(platform, authorizer, setup.copy(), storeRead, outcome);
+    // Nothing to install: no rights asked, no backup, no tool run.
+    if (setup.unchanged()) return RepairDone{.alreadyMatches = true, .setKey = *setKey};
+    done = installRepairedStore(platform, authorizer, setup.copy(), storeRead, *setKey);
   }
-  if (outcome.applied) platform.pause(5);
-  return outcome;
+  if (done) platform.pause(5);
+  return done;
 }
 
 namespace {
 
-void installRepairedStore(Platform& platform, Authorizer& authorizer, const PrivateCopy& copy,
-                          const std::optional<std::string>& storeRead, RepairOutcome& outcome) {
+Result<RepairDone> installRepairedStore(Platform& platform, Authorizer& authorizer, const PrivateCopy& copy,
+                                        const std::optional<std::string>& storeRead, const std::string& setKey) {
   const std::string destination = storeDestination(platform);
 
   // Every argument a privileged tool will get must fit before anything runs.
   const std::string longestBackup =
       std::string(kBackupFolder) + "/.corvane-" + backupFileName(lastPathComponent(destination), 0, LLONG_MAX) + ".new";
   if (!argumentsFit({copy.path, platform.hostPath(temporaryPathBeside(destination)), platform.hostPath(destination),
-                     platform.hostPath(longestBackup), outcome.setKey})) {
-    outcome.failure = "a path of the repair is longer than 4095 bytes";
-    return;
-  }
+                     platform.hostPath(longestBackup), setKey}))
+    return fail("tooLong", "a path of the repair is longer than 4095 bytes");
 
   const HeldRights rights(authorizer);
-  if (!rights.granted()) {
-    outcome.failure = "administrator rights were not granted";
-    return;
-  }
+  if (!rights.granted()) return fail("noPrivileges", "administrator rights were not granted");
 
-  StepResult backup = backupStore(platform, authorizer, destination, platform.now());
-  if (!backup.ok()) {
-    outcome.failure = "the store was not changed: no copy of it could be kept: " + backup.failure;
-    return;
-  }
-  outcome.backup = backup.path;
-  const std::optional<std::string> kept = backup.path.empty() ? std::nullopt : platform.readFile(backup.path);
-  if (kept != storeRead || platform.readFile(destination) != storeRead) {
-    outcome.failure = "the store was not changed: another program rewrote it while the repair was being prepared";
-    return;
-  }
+  const Result<std::optional<std::string>> kept = backupStore(platform, authorizer, destination, platform.now());
+  if (!kept) return fail(reworded(kept.error(), kNoCopyKept));
+  const std::optional<std::string>& backup = *kept;
+  const std::optional<std::string> keptBytes = backup ? platform.readFile(*backup) : std::nullopt;
+  if (keptBytes != storeRead || platform.readFile(destination) != storeRead)
+    return fail("storeRewritten",
+                "the store was not changed: another program rewrote it while the repair was being prepared");
 
-  StepResult install = ApplyConfiguration(platform, authorizer, copy.path, copy.bytes, outcome.setKey, &storeRead);
-  if (!install.ok()) {
-    outcome.failure = install.failure;
+  if (Result<> staged = stageRepairedCopy(platform, authorizer, copy.path, copy.bytes, &storeRead); !staged)
+    return fail(staged.error());
+  if (Result<> installed = ApplyConfiguration(platform, authorizer, copy.bytes, setKey); !installed) {
     // A store that was replaced but does not read back is put back as it was;
     // one that another program rewrote before the move is left alone.
-    if (!install.path.empty() && !backup.path.empty() &&
-        platform.readFile(destination) != platform.readFile(backup.path)) {
-      StepResult restore = restoreBackup(platform, authorizer, backup.path);
-      outcome.failure += restore.ok() ? "; the previous store was put back"
-                                      : "; the previous store could not be put back (" + restore.failure +
-                                            "), it is kept at " + backup.path;
-    }
-    return;
+    if (!backup || platform.readFile(destination) == platform.readFile(*backup)) return fail(installed.error());
+    const Result<std::string> restored = restoreBackup(platform, authorizer, *backup);
+    return fail(reworded(installed.error(), "",
+                         restored ? "; the previous store was put back"
+                                  : "; the previous store could not be put back (" + restored.error().sentence +
+                                        "), it is kept at " + *backup));
   }
 
-  const StepResult restart = getNetworkAgain(platform, authorizer);
-  outcome.applied = true;
-  outcome.warning = restart.warning;
+  return RepairDone{.setKey = setKey, .backup = backup, .warning = getNetworkAgain(platform, authorizer)};
 }
 
 }  // namespace
 
-StepResult ApplyConfiguration(Platform& platform, Authorizer& authorizer, const std::string& copyPath,
-                              const std::string& copyBytes, const std::string& setKey,
-                              const std::optional<std::string>* storeBefore) {
-  StepResult result = runPrivilegedStep(authorizer, "/usr/sbin/chown", {"root", copyPath});
-  if (!result.ok()) return result;
+Result<> stageRepairedCopy(Platform& platform, Authorizer& authorizer, const std::string& copyPath,
+                           const std::string& copyBytes, const std::optional<std::string>* storeBefore) {
+  if (Result<> owned = runPrivilegedStep(authorizer, "/usr/sbin/chown", {"root", copyPath}); !owned) return owned;
   platform.pause(1);
 
   const std::string destination = storeDestination(platform);
   const std::string staged = temporaryPathBeside(destination);
-  result = runStepOnPaths(platform, authorizer, "/bin/mv", {"-f", copyPath}, {staged});
-  if (result.ok() && platform.readFile(staged) != copyBytes)
-    result.failure = "the repaired store did not arrive beside the live one intact";
-  if (result.ok() && storeBefore && platform.readFile(destination) != *storeBefore)
-    result.failure = "the store was not changed: another program rewrote it while the repair was being installed";
-  if (result.ok()) {
-    result = runStepOnPaths(platform, authorizer, "/bin/mv", {"-f"}, {staged, destination});
-    // From here on the store may have been replaced, whatever mv reported.
-    result.path = destination;
-  }
-  if (!result.ok()) return result;
-  platform.pause(1);
-  if (platform.readFile(destination) != copyBytes) {
-    result.failure = "the installed store " + destination + " is not the repaired copy";
-    return result;
-  }
-
-  result.failure = switchLocation(platform, setKey);
-  return result;
+  if (Result<> moved = runStepOnPaths(platform, authorizer, "/bin/mv", {"-f", copyPath}, {staged}); !moved)
+    return moved;
+  if (platform.readFile(staged) != copyBytes)
+    return fail("notIntact", "the repaired store did not arrive beside the live one intact");
+  if (storeBefore && platform.readFile(destination) != *storeBefore)
+    return fail("storeRewritten",
+                "the store was not changed: another program rewrote it while the repair was being installed");
+  return {};
 }
 
-std::string switchLocation(Platform& platform, const std::string& setKey) {
+Result<> ApplyConfiguration(Platform& platform, Authorizer& authorizer, const std::string& copyBytes,
+                            const std::string& setKey) {
+  const std::string destination = storeDestination(platform);
+  const std::string staged = temporaryPathBeside(destination);
+  if (Result<> moved = runStepOnPaths(platform, authorizer, "/bin/mv", {"-f"}, {staged, destination}); !moved)
+    return moved;
+  platform.pause(1);
+  if (platform.readFile(destination) != copyBytes)
+    return fail("notIntact", "the installed store " + destination + " is not the repaired copy");
+  return switchLocation(platform, setKey);
+}
+
+Result<> switchLocation(Platform& platform, const std::string& setKey) {
   const ToolRun select = platform.runTool("/usr/sbin/scselect", {setKey});
-  if (!select.started) return "the location switch failed: /usr/sbin/scselect could not be run";
+  if (!select.started) return fail("switchFailed", "the location switch failed: /usr/sbin/scselect could not be run");
   if (select.exitStatus != 0)
-    return "the location switch failed: /usr/sbin/scselect " + setKey + " exited with status " +
-           std::to_string(select.exitStatus);
-  return "";
+    return fail("switchFailed", "the location switch failed: /usr/sbin/scselect " + setKey + " exited with status " +
+                                    std::to_string(select.exitStatus));
+  return {};
 }
 
 namespace {
@@ -160,7 +144,7 @@ namespace {
 // The name-lookup reload of the release; "" when it went well or the system
 // has nothing to signal, else what failed.
 std::string reloadNameLookup(Platform& platform, Authorizer& authorizer) {
-  StepResult signal;
+  Result<> signal;
   if (platform.exists(kLookupdPidPath)) {
     const ToolRun cat = platform.runTool("/bin/cat", {platform.hostPath(kLookupdPidPath)});
     const std::string pid = lookupdProcessId(cat.output);
@@ -177,94 +161,73 @@ std::string reloadNameLookup(Platform& platform, Authorizer& authorizer) {
     platform.verboseLog("name lookup not signalled: there is neither " + std::string(kLookupdPidPath) + " nor " +
                         std::string(kMDNSResponderPath));
   }
-  return signal.failure;
+  return sentenceOf(signal);
 }
 
 // The interface wait with the release's tool; "" when it went well.
 std::string waitForInterfaces(Platform& platform, Authorizer& authorizer) {
   const std::string_view tool = platform.exists(kIpconfigdPath) ? kIpconfigdPath : kIpconfigPath;
-  const StepResult wait = runPrivilegedStep(authorizer, tool, {"waitall"});
+  const Result<> wait = runPrivilegedStep(authorizer, tool, {"waitall"});
   platform.pause(1);
-  return wait.failure;
+  return sentenceOf(wait);
 }
 
 }  // namespace
 
-StepResult getNetworkAgain(Platform& platform, Authorizer& authorizer) {
+std::string getNetworkAgain(Platform& platform, Authorizer& authorizer) {
   std::vector<std::string> warnings;
   const std::string reload = reloadNameLookup(platform, authorizer);
   if (!reload.empty()) warnings.push_back("name lookup was not reloaded: " + reload);
   const std::string wait = waitForInterfaces(platform, authorizer);
   if (!wait.empty()) warnings.push_back("the interfaces were not waited for: " + wait);
-  StepResult result;
-  result.warning = joinTexts(warnings, "; ");
-  if (!result.warning.empty()) platform.verboseLog(result.warning);
-  return result;
+  std::string warning = joinTexts(warnings, "; ");
+  if (!warning.empty()) platform.verboseLog(warning);
+  return warning;
 }
 
-StepResult undoRepair(Platform& platform, Authorizer& authorizer, const UndoOptions& options) {
-  StepResult result;
+Result<UndoDone> undoRepair(Platform& platform, Authorizer& authorizer, const UndoOptions& options) {
   std::string backup = backupToUndo(platform);
   if (!options.backup.empty()) {
     const std::optional<BackupEntry> chosen = findBackup(platform, options.backup);
-    if (!chosen) {
-      result.failure = "there is no backup " + options.backup + " in " + std::string(kBackupFolder);
-      return result;
-    }
+    if (!chosen) return fail("noBackup", "there is no backup " + options.backup + " in " + std::string(kBackupFolder));
     backup = chosen->path;
   }
-  if (backup.empty()) {
-    result.failure = nothingToUndo(platform);
-    return result;
-  }
+  if (backup.empty()) return fail("noBackup", nothingToUndo(platform));
   const std::optional<std::string> bytes = platform.readFile(backup);
-  if (!bytes || !readsAsStore(*bytes)) {
-    result.failure =
-        "the backup " + backup + " is damaged (it does not read as a configuration store); nothing was changed";
-    return result;
-  }
+  if (!bytes || !readsAsStore(*bytes))
+    return fail("backupDamaged", "the backup " + backup +
+                                     " is damaged (it does not read as a configuration store); nothing was changed");
   const std::string setKey = lastPathComponent(parsePropertyList(*bytes)["CurrentSet"].text());
-  if (options.dryRun) {
-    result.path = backup;
-    return result;
-  }
-  const RepairLock lock = takeRepairLock(platform);
-  if (!lock.held) {
-    result.failure = lock.failure;
-    return result;
-  }
-  if (!argumentsFit({setKey})) {
-    result.failure = "the backup " + backup + " names a location longer than 4095 bytes; nothing was changed";
-    return result;
-  }
+  UndoDone done{.backup = backup, .store = storePathOfBackup(*parseBackupFileName(lastPathComponent(backup)))};
+  if (options.dryRun) return done;
+  const Result<RepairLock> lock = takeRepairLock(platform);
+  if (!lock) return fail(lock.error());
+  if (!argumentsFit({setKey}))
+    return fail("tooLong", "the backup " + backup + " names a location longer than 4095 bytes; nothing was changed");
   const HeldRights rights(authorizer);
-  if (!rights.granted()) {
-    result.failure = "administrator rights were not granted";
-    return result;
-  }
+  if (!rights.granted()) return fail("noPrivileges", "administrator rights were not granted");
 
   // The store being replaced is kept too, so an undo can itself be undone
   // and repeated undos walk back through the repairs.
-  const std::string store = storePathOfBackup(*parseBackupFileName(lastPathComponent(backup)));
-  const StepResult kept = backupStore(platform, authorizer, store, platform.now(), true);
-  if (!kept.ok()) {
-    result.failure = "the store was not changed: no copy of it could be kept: " + kept.failure;
-    return result;
-  }
-  result = restoreBackup(platform, authorizer, backup);
-  if (result.ok() && !setKey.empty()) result.failure = switchLocation(platform, setKey);
-  if (!result.ok()) {
+  const Result<std::optional<std::string>> kept = backupStore(platform, authorizer, done.store, platform.now(), true);
+  if (!kept) return fail(reworded(kept.error(), kNoCopyKept));
+  Result<> undone;
+  if (const Result<std::string> restored = restoreBackup(platform, authorizer, backup); !restored)
+    undone = fail(restored.error());
+  else if (!setKey.empty())
+    undone = switchLocation(platform, setKey);
+  if (!undone) {
     // The store as it was before the undo goes back.
-    if (!kept.path.empty() && platform.readFile(store) != platform.readFile(kept.path)) {
-      const StepResult back = restoreBackup(platform, authorizer, kept.path);
-      result.failure += back.ok()
-                            ? "; the store was put back as it was"
-                            : "; the store could not be put back (" + back.failure + "), it is kept at " + kept.path;
-    }
-    return result;
+    const std::optional<std::string>& before = *kept;
+    if (!before || platform.readFile(done.store) == platform.readFile(*before)) return fail(undone.error());
+    const Result<std::string> back = restoreBackup(platform, authorizer, *before);
+    return fail(
+        reworded(undone.error(), "",
+                 back ? "; the store was put back as it was"
+                      : "; the store could not be put back (" + back.error().sentence + "), it is kept at " + *before));
   }
-  result.warning = getNetworkAgain(platform, authorizer).warning;
-  return result;
+  done.warning = getNetworkAgain(platform, authorizer);
+  return done;
 }
 
 std::string lookupdProcessId(std::string_view pidFileText) {

@@ -19,6 +19,7 @@
 
 #include "core/authorizer.h"
 #include "core/platform.h"
+#include "core/result.h"
 #include "inspect/tool_readings.h"
 #include "provider/provider_datas.h"
 #include "repair/privileged_step.h"
@@ -35,16 +36,15 @@ inline constexpr std::string_view kIpconfigPath = "/usr/sbin/ipconfig";
 inline constexpr std::string_view kMDNSResponderPath = "/usr/sbin/mDNSResponder";
 inline constexpr std::string_view kKillallPath = "/usr/bin/killall";
 
-struct RepairOutcome {
-  bool applied = false;  // the repaired store was installed
+// What a repair that did not fail did.
+struct RepairDone {
   // The store already holds what the repair would write: nothing was done.
+  // Otherwise the repaired store was installed and the location switched to.
   bool alreadyMatches = false;
   std::string setKey;
-  std::string backup;  // system path of the kept store ("" when there was none)
-  // Why the repair was not applied, one line; empty when it was.
-  std::string failure;
-  // With applied: the best-effort steps after the install that failed (the
-  // name-lookup reload, the interface wait), one line; the repair stands.
+  std::optional<std::string> backup;  // system path of the kept store, when there was one
+  // The best-effort steps after the install that failed (the name-lookup
+  // reload, the interface wait), one line; "" when none did. The repair stands.
   std::string warning;
 };
 
@@ -52,30 +52,38 @@ struct RepairOutcome {
 // preferences.xml before (a system path).
 std::string storeDestination(const Platform& platform);
 
-// The whole repair with the location "Quorvalin". applied is true only when
-// the repaired store was installed and the location switched to. The port in
-// use is judged from readings when given (the checks' answers of ps and
-// ifconfig), else from the tools' own answers.
-RepairOutcome OnRepair(Platform& platform, Authorizer& authorizer, ProviderDatas& settings,
-                       ToolReadings* readings = nullptr);
+// The whole repair with the location "Quorvalin". Done only when the
+// repaired store was installed and the location switched to, or the store
+// already matches. The port in use is judged from readings when given (the
+// checks' answers of ps and ifconfig), else from the tools' own answers.
+// Fails with "noProviderSettings", as the builder (SetupNetwork::DoSetup),
+// the lock (repair_lock.h) or a privileged step does, with "noPrivileges"
+// when the rights are refused, "storeRewritten" when another program changed
+// the store meanwhile, "notIntact" or "switchFailed"; the live store is then
+// as it was, or its backup was put back (the sentence says which).
+Result<RepairDone> OnRepair(Platform& platform, Authorizer& authorizer, const ProviderDatas& settings,
+                            ToolReadings* readings = nullptr);
 
-// Installs the copy at copyPath (a host path) holding copyBytes: privileged
-// chown root, mv to a temporary name beside the store, mv over the store;
-// then checks the installed store and switches to the location with
-// scselect. Fails, with the live store unchanged, when chown or either mv
-// fails; fails when the installed store does not hold copyBytes or the switch
-// fails (scselect missing or exiting non-zero). Given
-// storeBefore (the store's bytes when the copy was built; nullopt for no
-// file), fails with the store untouched when it holds anything else just
-// before the copy is moved over it: another program has rewritten it. On
-// failure, path is the store's once the move over it has been attempted (the
-// store may then need putting back), empty before.
-StepResult ApplyConfiguration(Platform& platform, Authorizer& authorizer, const std::string& copyPath,
-                              const std::string& copyBytes, const std::string& setKey,
-                              const std::optional<std::string>* storeBefore = nullptr);
+// The install in two steps. The first, with the store untouched on failure:
+// privileged chown root of the copy at copyPath (a host path) holding
+// copyBytes, and mv to a temporary name beside the store; fails when either
+// fails or the copy does not arrive intact. Given storeBefore (the store's
+// bytes when the copy was built; nullopt for no file), fails
+// ("storeRewritten") when the store holds anything else then: another
+// program has rewritten it.
+Result<> stageRepairedCopy(Platform& platform, Authorizer& authorizer, const std::string& copyPath,
+                           const std::string& copyBytes, const std::optional<std::string>* storeBefore = nullptr);
 
-// Runs scselect with the set key; "" on success, else why the switch failed.
-std::string switchLocation(Platform& platform, const std::string& setKey);
+// The second: moves the staged copy over the store, checks that the
+// installed store holds copyBytes and switches to the location with
+// scselect. Fails when the mv fails, the installed store is not the copy or
+// the switch fails (scselect missing or exiting non-zero); the store may
+// have been replaced then, and needs putting back.
+Result<> ApplyConfiguration(Platform& platform, Authorizer& authorizer, const std::string& copyBytes,
+                            const std::string& setKey);
+
+// Runs scselect with the set key; fails ("switchFailed") saying why the switch failed.
+Result<> switchLocation(Platform& platform, const std::string& setKey);
 
 // Makes name lookup reload and waits for the interfaces, each the release's
 // way, with administrator rights: lookupd gets kill -HUP with the process id
@@ -83,12 +91,21 @@ std::string switchLocation(Platform& platform, const std::string& setKey);
 // mDNSResponder, killall -HUP mDNSResponder; with neither nothing is
 // signalled. The wait is ipconfigd waitall, or ipconfig waitall on a system
 // without ipconfigd. Both are best effort, the store is installed by then:
-// what failed is logged and returned as a warning (failure stays empty).
-StepResult getNetworkAgain(Platform& platform, Authorizer& authorizer);
+// what failed is logged and returned as a warning, one line ("" when both
+// went well).
+std::string getNetworkAgain(Platform& platform, Authorizer& authorizer);
 
 struct UndoOptions {
   std::string backup;   // a backup's id or file name; "" for the one the walk gives
   bool dryRun = false;  // check and name the backup, change nothing
+};
+
+// What an undo put back (with dryRun, would put back).
+struct UndoDone {
+  std::string backup;  // system path of the backup
+  std::string store;   // system path of the store it replaces
+  // The reload and the wait that failed, as RepairDone's; the undo stands.
+  std::string warning;
 };
 
 // Puts a backup back over its store with administrator rights, keeping the
@@ -96,12 +113,12 @@ struct UndoOptions {
 // repair: the switch to the location the backup names as current, the lookup
 // daemon's reload and the wait for the interfaces. Without options.backup the
 // backup is backupToUndo's, so repeated undos walk back through the repairs.
-// A backup that does not read as a configuration store is refused. The
-// result's path is the restored store's (with dryRun, the backup's); fails
-// when there is no backup, it is damaged, no rights, or a step fails (the
-// store is then left, or put back, as it was). The reload and the wait are
+// A backup that does not read as a configuration store is refused. Fails
+// when there is no backup ("noBackup"), it is damaged ("backupDamaged"), no
+// rights ("noPrivileges"), or a step fails (the store is then left, or put
+// back, as it was; the sentence says which). The reload and the wait are
 // best effort as in a repair: their failure is the result's warning.
-StepResult undoRepair(Platform& platform, Authorizer& authorizer, const UndoOptions& options = {});
+Result<UndoDone> undoRepair(Platform& platform, Authorizer& authorizer, const UndoOptions& options = {});
 
 // The process id in the lookup daemon's pid file: the first non-empty piece,
 // split at single spaces, of the first non-empty line; "" when there is none.

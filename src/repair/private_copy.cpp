@@ -4,30 +4,26 @@
 
 namespace corvane {
 
-PrivateCopy writePrivateCopy(Platform& platform, const std::string& fileName, const Value& value) {
+Result<PrivateCopy> writePrivateCopy(Platform& platform, const std::string& fileName, const Value& value) {
   PrivateCopy copy;
   copy.bytes = toXmlPropertyList(value);
-  if (copy.bytes.empty()) {
-    copy.failure = "the repaired store cannot be written as a property list";
-    return copy;
-  }
+  if (copy.bytes.empty()) return fail("copyNotWritten", "the repaired store cannot be written as a property list");
 
   const auto folder = platform.makePrivateHostFolder(platform.temporaryFolder(), "corvane-repair-");
-  if (!folder) {
-    copy.failure = folder.error().sentence;
-    return copy;
-  }
+  if (!folder) return fail("copyNotWritten", folder.error().sentence);
   copy.folder = *folder;
   copy.path = copy.folder + "/" + fileName;
 
   // Mode 0644 whatever the umask: the installed store is read by every user.
+  std::string failure;
   if (const auto written = platform.writeHostFile(copy.path, copy.bytes, 0644); !written) {
-    copy.failure = written.error().sentence;
+    failure = written.error().sentence;
   } else if (platform.readHostFile(copy.path) != copy.bytes || !(parsePropertyList(copy.bytes) == value)) {
-    copy.failure = "the repaired copy does not read back as written: " + copy.path;
+    failure = "the repaired copy does not read back as written: " + copy.path;
   }
-  if (!copy.ok()) removePrivateCopy(platform, copy);
-  return copy;
+  if (failure.empty()) return copy;
+  removePrivateCopy(platform, copy);
+  return fail("copyNotWritten", failure);
 }
 
 void removePrivateCopy(Platform& platform, const PrivateCopy& copy) {

@@ -10,28 +10,26 @@ bool argumentsFit(const std::vector<std::string>& args) {
   return true;
 }
 
-StepResult runPrivilegedStep(Authorizer& authorizer, std::string_view tool, const std::vector<std::string>& args) {
-  StepResult result;
-  if (!argumentsFit(args)) {
-    result.failure = std::string(tool) + ": an argument is longer than 4095 bytes";
-    return result;
-  }
+Result<> runPrivilegedStep(Authorizer& authorizer, std::string_view tool, const std::vector<std::string>& args) {
+  if (!argumentsFit(args)) return fail("tooLong", std::string(tool) + ": an argument is longer than 4095 bytes");
   const ToolRun run = authorizer.runPrivileged(tool, args);
+  std::string failure;
   if (run.timedOut)
-    result.failure = std::string(tool) + " did not answer within its time limit and was stopped";
+    failure = std::string(tool) + " did not answer within its time limit and was stopped";
   else if (!run.started)
-    result.failure = std::string(tool) + " could not be run with administrator rights";
+    failure = std::string(tool) + " could not be run with administrator rights";
   else if (run.exitStatus != 0)
-    result.failure = std::string(tool) + " failed (exit status " + std::to_string(run.exitStatus) + ")";
-  if (!result.ok() && !run.errorOutput.empty()) {
+    failure = std::string(tool) + " failed (exit status " + std::to_string(run.exitStatus) + ")";
+  if (failure.empty()) return {};
+  if (!run.errorOutput.empty()) {
     // The tool's own words, on one line, say best what went wrong.
     std::string said = run.errorOutput.substr(0, 500);
     for (char& c : said)
       if (c == '\n' || c == '\r' || c == '\t') c = ' ';
     const size_t first = said.find_first_not_of(' ');
-    if (first != std::string::npos) result.failure += ": " + said.substr(first, said.find_last_not_of(' ') - first + 1);
+    if (first != std::string::npos) failure += ": " + said.substr(first, said.find_last_not_of(' ') - first + 1);
   }
-  return result;
+  return fail("stepFailed", failure);
 }
 
 namespace {
@@ -50,37 +48,34 @@ std::vector<std::string> prefixesOf(std::string_view systemPath) {
 
 }  // namespace
 
-std::string linkOnPath(const Platform& platform, std::string_view systemPath) {
+Result<> linkOnPath(const Platform& platform, std::string_view systemPath) {
   for (const auto& prefix : prefixesOf(systemPath)) {
     const EntryKind kind = platform.entryKind(prefix);
-    if (kind == EntryKind::link) return prefix + " is a symbolic link; nothing was written through it";
+    if (kind == EntryKind::link)
+      return fail("linkOnPath", prefix + " is a symbolic link; nothing was written through it");
     if (kind == EntryKind::missing) break;
   }
-  return "";
+  return {};
 }
 
-StepResult runStepOnPaths(Platform& platform, Authorizer& authorizer, std::string_view tool,
-                          std::vector<std::string> args, const std::vector<std::string>& systemPaths) {
-  StepResult result;
+Result<> runStepOnPaths(Platform& platform, Authorizer& authorizer, std::string_view tool,
+                        std::vector<std::string> args, const std::vector<std::string>& systemPaths) {
   for (const auto& path : systemPaths) {
-    result.failure = linkOnPath(platform, path);
-    if (!result.ok()) return result;
+    if (Result<> free = linkOnPath(platform, path); !free) return free;
     args.push_back(platform.hostPath(path));
   }
   return runPrivilegedStep(authorizer, tool, args);
 }
 
-StepResult makeFoldersStepwise(Platform& platform, Authorizer& authorizer, std::string_view systemFolder) {
-  StepResult result;
+Result<> makeFoldersStepwise(Platform& platform, Authorizer& authorizer, std::string_view systemFolder) {
   for (const auto& folder : prefixesOf(systemFolder)) {
     if (platform.entryKind(folder) == EntryKind::missing)
-      result = runStepOnPaths(platform, authorizer, "/bin/mkdir", {"-p"}, {folder});
+      if (Result<> made = runStepOnPaths(platform, authorizer, "/bin/mkdir", {"-p"}, {folder}); !made) return made;
     // Made by another hand since, or in place before: only a folder will do.
-    if (result.ok()) result.failure = linkOnPath(platform, folder);
-    if (result.ok() && platform.entryKind(folder) != EntryKind::folder) result.failure = folder + " is not a folder";
-    if (!result.ok()) return result;
+    if (Result<> free = linkOnPath(platform, folder); !free) return free;
+    if (platform.entryKind(folder) != EntryKind::folder) return fail("notAFolder", folder + " is not a folder");
   }
-  return result;
+  return {};
 }
 
 }  // namespace corvane

@@ -2,16 +2,14 @@
 
 namespace corvane {
 
-RepairLock takeRepairLock(Platform& platform) {
-  RepairLock lock;
+Result<RepairLock> takeRepairLock(Platform& platform) {
   auto taken = platform.tryLockRoot();
-  if (taken)
-    lock.held = std::move(*taken);
-  else if (taken.error().cause == "busy")
-    lock.failure = "another repair is running on this system; nothing was changed (try again once it has finished)";
-  else
-    lock.failure = "nothing was changed: the system cannot be locked for the repair (" + taken.error().sentence + ")";
-  return lock;
+  if (taken) return std::move(*taken);
+  if (taken.error().cause == "busy")
+    return fail("busy",
+                "another repair is running on this system; nothing was changed (try again once it has finished)");
+  return fail("lockFailed",
+              "nothing was changed: the system cannot be locked for the repair (" + taken.error().sentence + ")");
 }
 
 }  // namespace corvane

@@ -4,20 +4,18 @@
 // end, so that two of them never interleave their steps.
 
 #include <memory>
-#include <string>
 
 #include "core/platform.h"
+#include "core/result.h"
 
 namespace corvane {
 
-// Held while `held` lives; without it, failure says why (another repair is
-// running on the system, or the lock cannot be taken).
-struct RepairLock {
-  std::unique_ptr<PlatformLock> held;
-  std::string failure;
-};
+// The root's lock, held while it lives.
+using RepairLock = std::unique_ptr<PlatformLock>;
 
-// Takes the root's lock without waiting (Platform::tryLockRoot).
-RepairLock takeRepairLock(Platform& platform);
+// Takes the root's lock without waiting (Platform::tryLockRoot). Fails with
+// "busy" when another repair is running on the system, "lockFailed" when
+// the lock cannot be taken.
+Result<RepairLock> takeRepairLock(Platform& platform);
 
 }  // namespace corvane

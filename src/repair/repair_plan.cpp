@@ -49,18 +49,11 @@ RepairPlan describeRepair(const Value& liveStore, const Value& repairedStore) {
   return plan;
 }
 
-RepairPlan planRepair(Platform& platform, ProviderDatas settings, ToolReadings* readings) {
-  if (!settings.hasSettings()) {
-    RepairPlan plan;
-    plan.failure = "the provider file is missing or holds no settings";
-    return plan;
-  }
+Result<RepairPlan> planRepair(Platform& platform, const ProviderDatas& settings, ToolReadings* readings) {
+  if (!settings.hasSettings()) return fail("noProviderSettings", "the provider file is missing or holds no settings");
   SetupNetwork setup(platform, readings);
-  if (setup.Build(kRepairLocationName, settings) == "-1") {
-    RepairPlan plan;
-    plan.failure = setup.failure();
-    return plan;
-  }
+  if (const Result<std::string> setKey = setup.Build(kRepairLocationName, settings); !setKey)
+    return fail(setKey.error());
   return describeRepair(setup.liveStore(), setup.built());
 }
 

@@ -8,13 +8,13 @@
 
 #include "core/platform.h"
 #include "core/plist_value.h"
+#include "core/result.h"
 #include "inspect/tool_readings.h"
 #include "provider/provider_datas.h"
 
 namespace corvane {
 
 struct RepairPlan {
-  std::string failure;          // why no repair can be built; "" when one can
   bool alreadyMatches = false;  // the store already holds what the repair writes
   std::string location;         // the location the repair switches to
   // The names of the current location's active services that are not active
@@ -27,7 +27,8 @@ struct RepairPlan {
 RepairPlan describeRepair(const Value& liveStore, const Value& repairedStore);
 
 // Builds the repair in memory (nothing is written, nothing run) and describes it.
-// readings as for OnRepair (network_repair.h).
-RepairPlan planRepair(Platform& platform, ProviderDatas settings, ToolReadings* readings = nullptr);
+// readings as for OnRepair (network_repair.h). Fails as the builder does
+// (SetupNetwork::Build), or with "noProviderSettings".
+Result<RepairPlan> planRepair(Platform& platform, const ProviderDatas& settings, ToolReadings* readings = nullptr);
 
 }  // namespace corvane

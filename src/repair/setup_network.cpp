@@ -167,12 +167,6 @@ std::optional<std::string> SearchService(const Dictionary& services, const Value
   return std::nullopt;
 }
 
-std::string SetupNetwork::fail(std::string why) {
-  failure_ = std::move(why);
-  unchanged_ = false;
-  return "-1";
-}
-
 namespace {
 
 // The current location's ports as CheckPort found them, with the dial-up
@@ -331,11 +325,11 @@ bool anyActive(const Value& set, const Dictionary& services) {
 
 // Makes the location's service on the built-in port its only active service
 // on that port and the first in its service order; the dial-up, FireWire
-// (10.4 on) and AirPort services become inactive. Returns why the location
-// would have no active service, or "".
-std::string repairLocation(const Platform& platform, Value& set, Dictionary& services, const Ports& ports,
-                           const ProviderDatas& settings, const MachinePorts& machine, const std::string& name,
-                           const KeptService& kept) {
+// (10.4 on) and AirPort services become inactive. Fails when the location
+// would have no active service.
+Result<> repairLocation(const Platform& platform, Value& set, Dictionary& services, const Ports& ports,
+                        const ProviderDatas& settings, const MachinePorts& machine, const std::string& name,
+                        const KeptService& kept) {
   const std::string& port = machine.builtIn;
   std::optional<std::string> repaired = SearchService(services, set, port, "Ethernet");
   if (!repaired) repaired = SearchService(services, set, port, "PPP");
@@ -370,8 +364,8 @@ std::string repairLocation(const Platform& platform, Value& set, Dictionary& ser
   if (!machine.builtInIsWiFi) turnOff(SearchService(services, set, machine.wiFi, "Ethernet"));
 
   if (!repaired)
-    return "the location \"" + name + "\" has no service on the built-in port " + port +
-           ", so it would have no active service";
+    return fail("noActiveService", "the location \"" + name + "\" has no service on the built-in port " + port +
+                                       ", so it would have no active service");
   // The repaired service is the only active one on its port (PPPoE and other
   // services there would be judged instead) and comes first.
   for (const auto& [reference, id] : linkedServices(set)) {
@@ -381,34 +375,45 @@ std::string repairLocation(const Platform& platform, Value& set, Dictionary& ser
   }
   keepInUse(set, services, kept, *repaired);
   putFirst(set, *repaired);
-  if (!anyActive(set, services)) return "the location \"" + name + "\" would have no active service";
-  return "";
+  if (!anyActive(set, services))
+    return fail("noActiveService", "the location \"" + name + "\" would have no active service");
+  return {};
 }
 
 }  // namespace
 
-std::string SetupNetwork::DoSetup(const std::string& name, ProviderDatas& settings) {
-  const std::string setKey = Build(name, settings);
-  if (setKey == "-1") return setKey;
-  copy_ = writePrivateCopy(platform_, fromPlist_ ? "preferences.plist" : "preferences.xml", built_);
-  if (!copy_.ok()) return fail(copy_.failure);
+Result<std::string> SetupNetwork::DoSetup(const std::string& name, const ProviderDatas& settings) {
+  copy_ = {};
+  const Result<std::string> setKey = Build(name, settings);
+  if (!setKey) return setKey;
+  Result<PrivateCopy> copy = writePrivateCopy(platform_, fromPlist_ ? "preferences.plist" : "preferences.xml", built_);
+  if (!copy) {
+    unchanged_ = false;
+    return fail(copy.error());
+  }
+  copy_ = std::move(*copy);
   return setKey;
 }
 
-std::string SetupNetwork::Build(const std::string& name, ProviderDatas& settings) {
+Result<std::string> SetupNetwork::Build(const std::string& name, const ProviderDatas& settings) {
+  unchanged_ = false;
+  // The services are built with the provider's settings and what the port
+  // scan found of modem-on-hold.
+  ProviderDatas serviceSettings = settings;
   Ports ports;
-  CheckPort(platform_, ports.names, ports.devices, settings.smoh);
+  CheckPort(platform_, ports.names, ports.devices, serviceSettings.smoh);
+  smoh_ = serviceSettings.smoh;
   ports.dialUpNames = dialUpList(ports.names);
   ports.dialUpDevices = dialUpList(ports.devices);
 
   liveStore_ = loadStore(platform_);
-  if (!liveStore_.isDictionary()) return fail("the network configuration store cannot be read");
+  if (!liveStore_.isDictionary()) return fail("storeUnreadable", "the network configuration store cannot be read");
   fromPlist_ = compOSVersion(platform_, "10.3") >= 0 && readPropertyList(platform_, kStorePath).isDictionary();
 
   built_ = liveStore_;
   Dictionary& store = *built_.dictionary();
   if (!GetOrAddSubDictionary(store, "Sets") || !GetOrAddSubDictionary(store, "NetworkServices"))
-    return fail("the network configuration store has no usable Sets or NetworkServices");
+    return fail("storeMalformed", "the network configuration store has no usable Sets or NetworkServices");
   // Looked up after both were added: adding an entry moves the others.
   Dictionary& sets = *store.find("Sets")->dictionary();
   Dictionary& services = *store.find("NetworkServices")->dictionary();
@@ -417,15 +422,15 @@ std::string SetupNetwork::Build(const std::string& name, ProviderDatas& settings
   ToolReadings& readings = readings_ ? *readings_ : ownReadings;
   const MachinePorts machine = findMachinePorts(platform_, readings);
   if (machine.builtIn.empty())
-    return fail("the interface list names no built-in Ethernet or Wi-Fi port to repair the network on");
+    return fail("noRepairPort", "the interface list names no built-in Ethernet or Wi-Fi port to repair the network on");
   const KeptService kept = keptService(liveStore_, serviceIDInUse(liveStore_, platform_, readings));
   std::optional<std::string> setKey = findLocation(sets, name);
-  if (!setKey) setKey = addLocation(platform_, liveStore_, sets, services, ports, settings, name, machine);
+  if (!setKey) setKey = addLocation(platform_, liveStore_, sets, services, ports, serviceSettings, name, machine);
   // The key is an argument of the location switch.
-  if (setKey->size() > kMaxArgumentBytes) return fail("the location's set key is longer than 4095 bytes");
-  const std::string refused =
-      repairLocation(platform_, *sets.find(*setKey), services, ports, settings, machine, name, kept);
-  if (!refused.empty()) return fail(refused);
+  if (setKey->size() > kMaxArgumentBytes) return fail("tooLong", "the location's set key is longer than 4095 bytes");
+  const Result<> repaired =
+      repairLocation(platform_, *sets.find(*setKey), services, ports, serviceSettings, machine, name, kept);
+  if (!repaired) return fail(repaired.error());
   store.set("CurrentSet", "/Sets/" + *setKey);
   unchanged_ = built_ == liveStore_;
   return *setKey;

@@ -21,6 +21,7 @@
 
 #include "core/platform.h"
 #include "core/plist_value.h"
+#include "core/result.h"
 #include "inspect/tool_readings.h"
 #include "provider/provider_datas.h"
 #include "repair/private_copy.h"
@@ -70,38 +71,42 @@ class SetupNetwork {
   // Builds or repairs the location called name in a copy of the live store and
   // writes the copy, as preferences.plist (10.3 on, when that file was read) or
   // preferences.xml, into a new private folder (mode 0700) inside the
-  // temporary folder. Returns the location's set key, or "-1" when the store
-  // could be read from neither file, has a malformed layout, the location
-  // would have no active service, or the copy could not be written or does
-  // not read back as the same property list; nothing is left to install
-  // then, and failure() says why.
-  std::string DoSetup(const std::string& name, ProviderDatas& settings);
+  // temporary folder. Returns the location's set key. Fails, with nothing
+  // left to install, when the store could be read from neither file
+  // ("storeUnreadable") or has a malformed layout ("storeMalformed"), the
+  // interface list names no port to repair ("noRepairPort"), the location
+  // would have no active service ("noActiveService"), its key does not fit an
+  // argument ("tooLong"), or the copy could not be written or does not read
+  // back as the same property list ("copyNotWritten").
+  Result<std::string> DoSetup(const std::string& name, const ProviderDatas& settings);
 
   // DoSetup without the write: the repaired store is left in built().
-  std::string Build(const std::string& name, ProviderDatas& settings);
+  Result<std::string> Build(const std::string& name, const ProviderDatas& settings);
   const Value& built() const { return built_; }
 
   // After a successful DoSetup or Build: the copy holds the same values as the live
   // store, so there is nothing to install.
   bool unchanged() const { return unchanged_; }
 
+  // After DoSetup or Build: "YES" when settings' smoh was set or the current
+  // location's modem configuration carries SupportsModemOnHold (CheckPort);
+  // the dial-up services were built with it then.
+  const std::string& smoh() const { return smoh_; }
+
   // After a successful DoSetup: the copy, its folder and the bytes written.
   const PrivateCopy& copy() const { return copy_; }
   // The live store the copy was built from (absent when unreadable).
   const Value& liveStore() const { return liveStore_; }
-  const std::string& failure() const { return failure_; }
 
  private:
-  std::string fail(std::string why);
-
   Platform& platform_;
   ToolReadings* readings_;
   PrivateCopy copy_;
   Value liveStore_;
   Value built_;
   bool fromPlist_ = false;
-  std::string failure_;
   bool unchanged_ = false;
+  std::string smoh_;
 };
 
 }  // namespace corvane

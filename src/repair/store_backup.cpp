@@ -21,12 +21,12 @@ bool allDigits(std::string_view text) {
 }
 
 // A privileged copy writes through a link in its place: a name it copies to
-// is new, or a plain file left by an earlier run. "" when it is, else why not.
-std::string freeToCopyTo(const Platform& platform, const std::string& target, bool mayExist) {
+// is new, or a plain file left by an earlier run.
+Result<> freeToCopyTo(const Platform& platform, const std::string& target, bool mayExist) {
   const EntryKind kind = platform.entryKind(target);
-  if (kind == EntryKind::missing || (mayExist && kind == EntryKind::file)) return "";
+  if (kind == EntryKind::missing || (mayExist && kind == EntryKind::file)) return {};
   if (kind == EntryKind::link) return linkOnPath(platform, target);
-  return "something is in the way at " + target;
+  return fail("inTheWay", "something is in the way at " + target);
 }
 
 }  // namespace
@@ -139,34 +139,26 @@ bool readsAsStore(const std::string& bytes) {
   return store.isDictionary() && store["Sets"].isDictionary();
 }
 
-StepResult pruneBackups(Platform& platform, Authorizer& authorizer, size_t keep) {
-  StepResult result;
-  const RepairLock lock = takeRepairLock(platform);
-  if (!lock.held) {
-    result.failure = lock.failure;
-    return result;
-  }
+Result<> pruneBackups(Platform& platform, Authorizer& authorizer, size_t keep) {
+  const Result<RepairLock> lock = takeRepairLock(platform);
+  if (!lock) return fail(lock.error());
   const std::vector<BackupEntry> backups = listBackups(platform);
   for (size_t i = 1; i + keep < backups.size(); ++i) {
-    result = runStepOnPaths(platform, authorizer, "/bin/rm", {"-f"}, {backups[i].path});
-    if (result.ok() && platform.exists(backups[i].path)) result.failure = backups[i].path + " is still there";
-    if (!result.ok()) {
-      result.failure = "the backup " + backups[i].path + " could not be removed: " + result.failure;
-      return result;
-    }
+    Result<> removed = runStepOnPaths(platform, authorizer, "/bin/rm", {"-f"}, {backups[i].path});
+    if (removed && platform.exists(backups[i].path)) removed = fail("stepFailed", backups[i].path + " is still there");
+    if (!removed)
+      return fail(removed.error().cause,
+                  "the backup " + backups[i].path + " could not be removed: " + removed.error().sentence);
   }
-  return result;
+  return {};
 }
 
-StepResult backupStore(Platform& platform, Authorizer& authorizer, std::string_view storePath, std::time_t when,
-                       bool byUndo) {
-  StepResult result;
-  if (!platform.exists(storePath)) return result;
+Result<std::optional<std::string>> backupStore(Platform& platform, Authorizer& authorizer, std::string_view storePath,
+                                               std::time_t when, bool byUndo) {
+  if (!platform.exists(storePath)) return std::optional<std::string>();
   const auto storeBytes = platform.readFile(storePath);
-  if (!storeBytes) {
-    result.failure = "the store " + std::string(storePath) + " cannot be read to keep a copy of it";
-    return result;
-  }
+  if (!storeBytes)
+    return fail("storeUnreadable", "the store " + std::string(storePath) + " cannot be read to keep a copy of it");
 
   const std::string storeFile = lastPathComponent(storePath);
   const auto pathOf = [&](long long sequence, bool undo) {
@@ -188,38 +180,35 @@ StepResult backupStore(Platform& platform, Authorizer& authorizer, std::string_v
 
   // Each folder made one level at a time, and every path checked for links
   // before each step: the privileged tools would follow them out of the root.
-  result = makeFoldersStepwise(platform, authorizer, kBackupFolder);
-  if (result.ok()) result.failure = freeToCopyTo(platform, partial, false);
-  if (result.ok()) result = runStepOnPaths(platform, authorizer, "/bin/cp", {"-p"}, {std::string(storePath), partial});
-  if (result.ok()) result.failure = freeToCopyTo(platform, backupPath, false);
-  if (result.ok()) result = runStepOnPaths(platform, authorizer, "/bin/mv", {"-f"}, {partial, backupPath});
-  if (result.ok() && platform.readFile(backupPath) != storeBytes)
-    result.failure = "the copy " + backupPath + " does not hold the store as it was";
-  if (result.ok()) result.path = backupPath;
-  return result;
+  Result<> kept = makeFoldersStepwise(platform, authorizer, kBackupFolder);
+  if (kept) kept = freeToCopyTo(platform, partial, false);
+  if (kept) kept = runStepOnPaths(platform, authorizer, "/bin/cp", {"-p"}, {std::string(storePath), partial});
+  if (kept) kept = freeToCopyTo(platform, backupPath, false);
+  if (kept) kept = runStepOnPaths(platform, authorizer, "/bin/mv", {"-f"}, {partial, backupPath});
+  if (kept && platform.readFile(backupPath) != storeBytes)
+    kept = fail("notIntact", "the copy " + backupPath + " does not hold the store as it was");
+  if (!kept) return fail(kept.error());
+  return backupPath;
 }
 
-StepResult restoreBackup(Platform& platform, Authorizer& authorizer, std::string_view backupPath) {
-  StepResult result;
+Result<std::string> restoreBackup(Platform& platform, Authorizer& authorizer, std::string_view backupPath) {
   const auto name = parseBackupFileName(lastPathComponent(backupPath));
   const auto backupBytes = platform.readFile(backupPath);
-  if (!name || !backupBytes) {
-    result.failure = "the backup " + std::string(backupPath) + " cannot be read";
-    return result;
-  }
+  if (!name || !backupBytes)
+    return fail("backupUnreadable", "the backup " + std::string(backupPath) + " cannot be read");
   const std::string storePath = storePathOfBackup(*name);
   const std::string staged = temporaryPathBeside(storePath);
 
   // The staging name may hold a plain file left by a run that was stopped.
-  result.failure = freeToCopyTo(platform, staged, true);
-  if (result.ok()) result = runStepOnPaths(platform, authorizer, "/bin/cp", {"-p"}, {std::string(backupPath), staged});
-  if (result.ok() && platform.readFile(staged) != backupBytes)
-    result.failure = "the copy of the backup beside the store is not the backup";
-  if (result.ok()) result = runStepOnPaths(platform, authorizer, "/bin/mv", {"-f"}, {staged, storePath});
-  if (result.ok() && platform.readFile(storePath) != backupBytes)
-    result.failure = "the restored store " + storePath + " is not the backup";
-  if (result.ok()) result.path = storePath;
-  return result;
+  Result<> restored = freeToCopyTo(platform, staged, true);
+  if (restored) restored = runStepOnPaths(platform, authorizer, "/bin/cp", {"-p"}, {std::string(backupPath), staged});
+  if (restored && platform.readFile(staged) != backupBytes)
+    restored = fail("notIntact", "the copy of the backup beside the store is not the backup");
+  if (restored) restored = runStepOnPaths(platform, authorizer, "/bin/mv", {"-f"}, {staged, storePath});
+  if (restored && platform.readFile(storePath) != backupBytes)
+    restored = fail("notIntact", "the restored store " + storePath + " is not the backup");
+  if (!restored) return fail(restored.error());
+  return storePath;
 }
 
 }  // namespace corvane

@@ -13,6 +13,11 @@
 // A backup's id is its time and number, "20261210-042515-1"; one that shares
 // them with another (left by an earlier version, which numbered each store
 // and kind apart) is known by its file name instead.
+//
+// Failure causes, beside the privileged steps' (privileged_step.h):
+// "storeUnreadable", "inTheWay" (something other than a file a copy may
+// replace is where it goes), "notIntact" (a copy does not hold what it was
+// copied from), "backupUnreadable", "busy" and "lockFailed" (repair_lock.h).
 
 #include <ctime>
 #include <optional>
@@ -22,6 +27,7 @@
 
 #include "core/authorizer.h"
 #include "core/platform.h"
+#include "core/result.h"
 #include "repair/privileged_step.h"
 
 namespace corvane {
@@ -81,19 +87,20 @@ std::string nothingToUndo(const Platform& platform);
 bool readsAsStore(const std::string& bytes);
 
 // Removes, with administrator rights (rm -f), every backup except the newest
-// keep ones and the oldest. The result's path is empty; failure names the
-// first backup that could not be removed.
-StepResult pruneBackups(Platform& platform, Authorizer& authorizer, size_t keep);
+// keep ones and the oldest. Fails naming the first backup that could not be
+// removed.
+Result<> pruneBackups(Platform& platform, Authorizer& authorizer, size_t keep);
 
 // Keeps a copy of the store file at storePath in the backup folder
 // (privileged mkdir -p and cp -p under a temporary name, then mv), and checks
-// that it holds the same bytes as the store. Succeeds with an empty path when
-// there is no store file to keep. The result's path is the backup's.
-StepResult backupStore(Platform& platform, Authorizer& authorizer, std::string_view storePath, std::time_t when,
-                       bool byUndo = false);
+// that it holds the same bytes as the store. The backup's system path, or
+// nullopt when there is no store file to keep.
+Result<std::optional<std::string>> backupStore(Platform& platform, Authorizer& authorizer, std::string_view storePath,
+                                               std::time_t when, bool byUndo = false);
 
 // Puts a backup back over its store file: privileged cp -p beside the store
 // under a temporary name, checked, then mv over the store, checked again.
-StepResult restoreBackup(Platform& platform, Authorizer& authorizer, std::string_view backupPath);
+// The restored store's system path.
+Result<std::string> restoreBackup(Platform& platform, Authorizer& authorizer, std::string_view backupPath);
 
 }  // namespace corvane

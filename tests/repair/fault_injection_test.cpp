@@ -18,6 +18,7 @@
 namespace corvane {
 namespace {
 
+using testing::applied;
 using testing::CueAuthorizer;
 using testing::MemoryCopiedSystem;
 using testing::providerSettings;
@@ -79,18 +80,18 @@ CleanRun cleanRun(const System& system) {
   MemoryCopiedSystem copy(system.name);
   FaultAuthorizer authorizer(copy, Fault::None, 0);
   ProviderDatas settings = providerSettings();
-  const RepairOutcome outcome = OnRepair(copy, authorizer, settings);
-  EXPECT_TRUE(outcome.applied) << system.name << ": " << outcome.failure;
+  const Result<RepairDone> outcome = OnRepair(copy, authorizer, settings);
+  EXPECT_TRUE(applied(outcome)) << system.name << ": " << sentenceOf(outcome);
   return {copy.read(system.store), authorizer.steps};
 }
 
 // The invariants after a repair that may have been broken, then the undo as
 // a new run of the program would do it (the files are all it finds).
 void expectSoundAfter(MemoryCopiedSystem& copy, const System& system, const std::string& old,
-                      const std::string& repaired, const RepairOutcome& outcome, const std::string& what) {
+                      const std::string& repaired, const Result<RepairDone>& outcome, const std::string& what) {
   const std::string live = copy.read(system.store);
   ASSERT_TRUE(live == old || live == repaired) << what << ": the live store is neither the old nor the repaired one";
-  EXPECT_EQ(outcome.applied, live == repaired) << what << ": applied is " << outcome.applied;
+  EXPECT_EQ(applied(outcome), live == repaired) << what << ": applied is " << applied(outcome);
 
   Platform& platform = copy;
   const std::string backup = newestBackup(platform);
@@ -101,8 +102,8 @@ void expectSoundAfter(MemoryCopiedSystem& copy, const System& system, const std:
   if (backup.empty()) return;  // nothing was replaced, nothing to undo
   EXPECT_EQ(copy.read(backup), old) << what << ": the backup is not the old store";
   CueAuthorizer authorizer(platform, true);
-  const StepResult undo = undoRepair(platform, authorizer);
-  EXPECT_TRUE(undo.ok()) << what << ": " << undo.failure;
+  const Result<UndoDone> undo = undoRepair(platform, authorizer);
+  EXPECT_TRUE(undo.has_value()) << what << ": " << sentenceOf(undo);
   EXPECT_EQ(copy.read(system.store), old) << what << ": undo did not bring the old store back";
 }
 
@@ -117,7 +118,7 @@ TEST(RepairFaults, EveryStepBrokenEveryWayLeavesASoundStore) {
                                  " at privileged step " + std::to_string(step);
         MemoryCopiedSystem copy(system.name);
         const std::string old = copy.read(system.store);
-        RepairOutcome outcome;
+        Result<RepairDone> outcome;
         {
           FaultAuthorizer authorizer(copy, fault, step);
           ProviderDatas settings = providerSettings();
@@ -135,8 +136,8 @@ TEST(RepairFaults, RefusedRightsChangeNothing) {
     const std::string old = copy.read(system.store);
     CueAuthorizer authorizer(copy, false);
     ProviderDatas settings = providerSettings();
-    const RepairOutcome outcome = OnRepair(copy, authorizer, settings);
-    EXPECT_FALSE(outcome.applied);
+    const Result<RepairDone> outcome = OnRepair(copy, authorizer, settings);
+    EXPECT_FALSE(applied(outcome));
     EXPECT_EQ(copy.read(system.store), old) << system.name;
     EXPECT_TRUE(newestBackup(copy).empty()) << system.name;
     EXPECT_TRUE(copy.temporaryFolderIsEmpty()) << system.name << ": the unused copy was left behind";
@@ -151,10 +152,10 @@ TEST(RepairFaults, UnwritableOrFullTemporaryFolderChangesNothing) {
     copy.refuseWritesUnder(copy.temporaryFolder(), reason);
     CueAuthorizer authorizer(copy, true);
     ProviderDatas settings = providerSettings();
-    const RepairOutcome outcome = OnRepair(copy, authorizer, settings);
-    EXPECT_FALSE(outcome.applied) << reason;
-    EXPECT_EQ(outcome.setKey, "-1") << outcome.failure;
-    EXPECT_NE(outcome.failure.find(reason), std::string::npos) << outcome.failure;
+    const Result<RepairDone> outcome = OnRepair(copy, authorizer, settings);
+    ASSERT_FALSE(outcome) << reason;
+    EXPECT_EQ(outcome.error().cause, "copyNotWritten") << sentenceOf(outcome);  // the builder refused
+    EXPECT_NE(sentenceOf(outcome).find(reason), std::string::npos) << sentenceOf(outcome);
     EXPECT_EQ(authorizer.requests, 0);
     EXPECT_EQ(copy.read(system.store), old);
     EXPECT_TRUE(copy.temporaryFolderIsEmpty()) << reason;
@@ -180,8 +181,8 @@ TEST(RepairFaults, StoreChangedWhileTheRepairRunsIsNotOverwritten) {
         if (n == step) copy.put(system.store, other);
       };
       ProviderDatas settings = providerSettings();
-      const RepairOutcome outcome = OnRepair(copy, authorizer, settings);
-      EXPECT_FALSE(outcome.applied) << what;
+      const Result<RepairDone> outcome = OnRepair(copy, authorizer, settings);
+      EXPECT_FALSE(applied(outcome)) << what;
       EXPECT_EQ(copy.read(system.store), other) << what << ": the other program's store was replaced";
     }
   }

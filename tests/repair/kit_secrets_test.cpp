@@ -35,10 +35,10 @@ TEST(KitSecrets, EachTypeBecomesItsPlaceholderWhereverTheRepairPutIt) {
   store.set("PPP", Value(ppp));
   store.set("Copy", Value(ppp));  // the builder may copy a dictionary elsewhere
 
-  const MarkedSecrets marked = markSecretsForKit(Value(store), kSecrets);
-  ASSERT_TRUE(marked.ok()) << marked.failure;
+  const Result<MarkedSecrets> marked = markSecretsForKit(Value(store), kSecrets);
+  ASSERT_TRUE(marked.has_value()) << sentenceOf(marked);
   for (const char* where : {"PPP", "Copy"}) {
-    const Value& out = marked.store[where];
+    const Value& out = marked->store[where];
     EXPECT_EQ(out["AuthPassword"].text(), kText);
     EXPECT_EQ(out["SharedSecret"].text(), kData);
     EXPECT_EQ(out["PIN"].text(), kNumber);
@@ -47,7 +47,7 @@ TEST(KitSecrets, EachTypeBecomesItsPlaceholderWhereverTheRepairPutIt) {
     EXPECT_EQ(out["ProxyAutoConfigURLString"].text(), kUrl);
     EXPECT_EQ(out["Port"].intValue(), 8080);
   }
-  EXPECT_EQ(marked.placeholders.size(), 6u);
+  EXPECT_EQ(marked->placeholders.size(), 6u);
 }
 
 TEST(KitSecrets, WhatCannotBePutBackWholeStopsTheKit) {
@@ -67,9 +67,9 @@ TEST(KitSecrets, WhatCannotBePutBackWholeStopsTheKit) {
       {"in a key", Value(keyed), "in a key"},
   };
   for (const Case& c : cases) {
-    const MarkedSecrets marked = markSecretsForKit(c.store, kSecrets);
-    EXPECT_FALSE(marked.ok()) << c.what;
-    EXPECT_NE(marked.failure.find(c.message), std::string::npos) << c.what << ": " << marked.failure;
+    const Result<MarkedSecrets> marked = markSecretsForKit(c.store, kSecrets);
+    EXPECT_FALSE(marked.has_value()) << c.what;
+    EXPECT_NE(sentenceOf(marked).find(c.message), std::string::npos) << c.what << ": " << sentenceOf(marked);
   }
 }
 

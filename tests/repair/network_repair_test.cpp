@@ -11,6 +11,7 @@
 namespace corvane {
 namespace {
 
+using testing::applied;
 using testing::CueAuthorizer;
 using testing::MemoryCopiedSystem;
 using testing::MemoryPlatform;
@@ -49,13 +50,14 @@ TEST(OnRepair, GrantedRepairInstallsTheExpectedStoreInOrder) {
   const std::string before = system.read(kPlist);
   ProviderDatas settings = providerSettings();
 
-  const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
+  const Result<RepairDone> outcome = OnRepair(platform, authorizer, settings);
 
-  ASSERT_TRUE(outcome.applied) << outcome.failure;
-  EXPECT_EQ(outcome.setKey, "2");
+  ASSERT_TRUE(applied(outcome)) << sentenceOf(outcome);
+  EXPECT_EQ(outcome->setKey, "2");
   EXPECT_EQ(storeAt(system, kPlist),
             readPlistFile(std::string(CORVANE_TESTDATA) + "/repair/expected/repair-10.4-new-location.plist"));
-  EXPECT_EQ(system.read(outcome.backup), before);
+  ASSERT_TRUE(outcome->backup);
+  EXPECT_EQ(system.read(*outcome->backup), before);
   // The backup is named after the system's clock, which stands still in memory.
   const std::string backups = "ROOT/Library/Application Support/Corvane/backups";
   const std::string config = "ROOT/Library/Preferences/SystemConfiguration";
@@ -80,13 +82,13 @@ TEST(OnRepair, TenTwoInstallsPreferencesXmlAndLeavesThePlistAlone) {
   const std::string stray = system.read(kPlist);
   ProviderDatas settings = providerSettings();
 
-  const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
+  const Result<RepairDone> outcome = OnRepair(platform, authorizer, settings);
 
-  ASSERT_TRUE(outcome.applied) << outcome.failure;
+  ASSERT_TRUE(applied(outcome)) << sentenceOf(outcome);
   EXPECT_EQ(storeAt(system, kXml),
             readPlistFile(std::string(CORVANE_TESTDATA) + "/repair/expected/repair-10.2-existing-location.xml"));
   EXPECT_EQ(system.read(kPlist), stray);
-  EXPECT_TRUE(outcome.backup.ends_with(".xml"));
+  EXPECT_TRUE(outcome->backup.value_or("").ends_with(".xml"));
   const Texts log = steps(system);
   EXPECT_NE(std::find(log.begin(), log.end(), "scselect 1"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "kill -HUP 312"), log.end());
@@ -133,11 +135,11 @@ TEST(OnRepair, NothingChangesWhenAStepFails) {
     const std::string before = system.read(kPlist);
     ProviderDatas settings = providerSettings();
 
-    const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
+    const Result<RepairDone> outcome = OnRepair(platform, authorizer, settings);
 
-    EXPECT_FALSE(outcome.applied) << c.what;
-    EXPECT_FALSE(outcome.failure.empty()) << c.what;
-    EXPECT_NE(outcome.failure.find(c.said), std::string::npos) << c.what << ": " << outcome.failure;
+    EXPECT_FALSE(applied(outcome)) << c.what;
+    EXPECT_FALSE(sentenceOf(outcome).empty()) << c.what;
+    EXPECT_NE(sentenceOf(outcome).find(c.said), std::string::npos) << c.what << ": " << sentenceOf(outcome);
     EXPECT_EQ(system.read(kPlist), before) << c.what;
     for (const auto& line : system.toolLog())
       for (const auto& tool : c.forbiddenSteps) EXPECT_FALSE(line.starts_with(tool + " ")) << c.what << ": " << line;
@@ -154,9 +156,10 @@ TEST(OnRepair, UnbuildableCopyAsksForNoRights) {
       platform.setTemporaryFolder(system.hostPath(kPlist));  // a file, not a folder
     CueAuthorizer authorizer(platform, true);
     ProviderDatas settings = providerSettings();
-    const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
-    EXPECT_FALSE(outcome.applied);
-    EXPECT_EQ(outcome.setKey, "-1");
+    const Result<RepairDone> outcome = OnRepair(platform, authorizer, settings);
+    ASSERT_FALSE(outcome);
+    // The builder refused: no store to build from, or no copy written.
+    EXPECT_EQ(outcome.error().cause, removeStore ? "storeUnreadable" : "copyNotWritten");
     EXPECT_EQ(authorizer.requests, 0);
     EXPECT_TRUE(system.toolLog().empty());
   }
@@ -180,10 +183,10 @@ TEST(OnRepair, StoreThatDoesNotArriveIntactIsPutBack) {
   const std::string before = system.read(kPlist);
   ProviderDatas settings = providerSettings();
 
-  const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
+  const Result<RepairDone> outcome = OnRepair(platform, authorizer, settings);
 
-  EXPECT_FALSE(outcome.applied);
-  EXPECT_NE(outcome.failure.find("put back"), std::string::npos) << outcome.failure;
+  EXPECT_FALSE(applied(outcome));
+  EXPECT_NE(sentenceOf(outcome).find("put back"), std::string::npos) << sentenceOf(outcome);
   EXPECT_EQ(system.read(kPlist), before);
 }
 
@@ -200,10 +203,10 @@ TEST(OnRepair, ArgumentsLongerThanTheBufferRefuseTheRepair) {
   CueAuthorizer authorizer(platform, true);
   ProviderDatas settings = providerSettings();
 
-  const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
+  const Result<RepairDone> outcome = OnRepair(platform, authorizer, settings);
 
-  EXPECT_FALSE(outcome.applied);
-  EXPECT_NE(outcome.failure.find("4095"), std::string::npos);
+  EXPECT_FALSE(applied(outcome));
+  EXPECT_NE(sentenceOf(outcome).find("4095"), std::string::npos);
   EXPECT_EQ(authorizer.requests, 0);
   EXPECT_EQ(system.read(kPlist), before);
 }
@@ -309,17 +312,17 @@ TEST(OnRepair, TheReloadAndTheWaitUseTheReleasesToolsAndOnlyWarn) {
     ProviderDatas settings = providerSettings();
     const std::string before = system.read(kPlist);
 
-    const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
+    const Result<RepairDone> outcome = OnRepair(platform, authorizer, settings);
 
-    EXPECT_TRUE(outcome.applied) << c.what << ": " << outcome.failure;
-    EXPECT_EQ(outcome.failure, "") << c.what;
+    EXPECT_TRUE(applied(outcome)) << c.what << ": " << sentenceOf(outcome);
+    EXPECT_EQ(sentenceOf(outcome), "") << c.what;
     EXPECT_NE(system.read(kPlist), before) << c.what;
     if (c.warning.empty())
-      EXPECT_EQ(outcome.warning, "") << c.what;
+      EXPECT_EQ(outcome->warning, "") << c.what;
     else
-      EXPECT_NE(outcome.warning.find(c.warning), std::string::npos) << c.what << ": " << outcome.warning;
+      EXPECT_NE(outcome->warning.find(c.warning), std::string::npos) << c.what << ": " << outcome->warning;
     const Texts log = system.toolLog();
-    const auto switched = std::find(log.begin(), log.end(), "scselect " + outcome.setKey);
+    const auto switched = std::find(log.begin(), log.end(), "scselect " + outcome->setKey);
     ASSERT_NE(switched, log.end()) << c.what;
     EXPECT_EQ(Texts(switched + 1, log.end()), c.restart) << c.what;
   }
@@ -340,13 +343,13 @@ TEST(Undo, RestoringTheNewestBackupGivesBackTheOriginalStore) {
     const std::string store = name.find("10.2") != std::string::npos ? kXml : kPlist;
     const std::string before = system.read(store);
     ProviderDatas settings = providerSettings();
-    ASSERT_TRUE(OnRepair(platform, authorizer, settings).applied) << name;
+    ASSERT_TRUE(applied(OnRepair(platform, authorizer, settings))) << name;
     ASSERT_NE(system.read(store), before);
 
     ASSERT_TRUE(authorizer.obtainRights());
-    const StepResult restored = restoreBackup(platform, authorizer, newestBackup(platform));
-    EXPECT_TRUE(restored.ok()) << restored.failure;
-    EXPECT_EQ(restored.path, store);
+    const Result<std::string> restored = restoreBackup(platform, authorizer, newestBackup(platform));
+    EXPECT_TRUE(restored.has_value()) << sentenceOf(restored);
+    EXPECT_EQ(restored, store);
     EXPECT_EQ(system.read(store), before) << name;
   }
 }
@@ -366,10 +369,10 @@ TEST(OnRepair, TenFourWithOnlyTheOlderStoreInstallsTheNewerFile) {
   CueAuthorizer authorizer(platform, true);
   ProviderDatas settings = providerSettings();
 
-  const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
+  const Result<RepairDone> outcome = OnRepair(platform, authorizer, settings);
 
-  ASSERT_TRUE(outcome.applied) << outcome.failure;
-  EXPECT_EQ(outcome.backup, "");  // there was no store file to keep at the destination
+  ASSERT_TRUE(applied(outcome)) << sentenceOf(outcome);
+  EXPECT_EQ(outcome->backup, std::nullopt);  // there was no store file to keep at the destination
   EXPECT_TRUE(system.read(kXml) == live);
   EXPECT_EQ(storeAt(system, kPlist),
             readPlistFile(std::string(CORVANE_TESTDATA) + "/repair/expected/repair-10.4-new-location.plist"));
@@ -387,7 +390,7 @@ TEST(OnRepair, RepairingTheRepairedLocationAgainOnlyTurnsItsPortsOffAgain) {
   MemoryCopiedSystem& platform = system;  // the system is its own platform
   CueAuthorizer authorizer(platform, true);
   ProviderDatas settings = providerSettings();
-  ASSERT_TRUE(OnRepair(platform, authorizer, settings).applied);
+  ASSERT_TRUE(applied(OnRepair(platform, authorizer, settings)));
   const Value repaired = storeAt(system, kPlist);
 
   // The user switches the location's modem, FireWire and AirPort on again.
@@ -397,9 +400,9 @@ TEST(OnRepair, RepairingTheRepairedLocationAgainOnlyTurnsItsPortsOffAgain) {
   system.put(kPlist, toXmlPropertyList(store));
   platform.logged.clear();
 
-  const RepairOutcome again = OnRepair(platform, authorizer, settings);
-  ASSERT_TRUE(again.applied) << again.failure;
-  EXPECT_EQ(again.setKey, "2");
+  const Result<RepairDone> again = OnRepair(platform, authorizer, settings);
+  ASSERT_TRUE(applied(again)) << sentenceOf(again);
+  EXPECT_EQ(again->setKey, "2");
   EXPECT_EQ(storeAt(system, kPlist), repaired);
   EXPECT_TRUE(platform.logged.empty());
 }

@@ -15,6 +15,7 @@
 namespace corvane {
 namespace {
 
+using testing::applied;
 using testing::CueAuthorizer;
 using testing::kPlist;
 using testing::MemoryCopiedSystem;
@@ -106,9 +107,9 @@ TEST(RealStores, RepairJudgesTheBuiltInPortAndASecondRepairDoesNothing) {
       ProviderDatas settings = proxyProvider();
       EXPECT_FALSE(judge(platform).ok) << what;  // every one of them needs the repair
 
-      const RepairOutcome first = OnRepair(platform, authorizer, settings);
-      ASSERT_TRUE(first.applied) << what << ": " << first.failure;
-      EXPECT_TRUE(first.failure.empty()) << what << ": " << first.failure;
+      const Result<RepairDone> first = OnRepair(platform, authorizer, settings);
+      ASSERT_TRUE(applied(first)) << what << ": " << sentenceOf(first);
+      EXPECT_TRUE(sentenceOf(first).empty()) << what << ": " << sentenceOf(first);
       const Judged judged = judge(platform);
       EXPECT_EQ(judged.location, "Quorvalin") << what;
       EXPECT_EQ(judged.port, c.port) << what;
@@ -123,9 +124,10 @@ TEST(RealStores, RepairJudgesTheBuiltInPortAndASecondRepairDoesNothing) {
       const std::string repaired = system.read(kPlist);
       const size_t toolRuns = system.toolLog().size();
       const int requests = authorizer.requests;
-      const RepairOutcome second = OnRepair(platform, authorizer, settings);
-      EXPECT_FALSE(second.applied) << what;
-      EXPECT_TRUE(second.alreadyMatches) << what << ": " << second.failure;
+      const Result<RepairDone> second = OnRepair(platform, authorizer, settings);
+      EXPECT_FALSE(applied(second)) << what;
+      ASSERT_TRUE(second.has_value()) << what << ": " << sentenceOf(second);
+      EXPECT_TRUE(second->alreadyMatches) << what;
       EXPECT_EQ(system.read(kPlist), repaired) << what;
       EXPECT_EQ(backupCount(system), 1u) << what;
       EXPECT_EQ(system.toolLog().size(), toolRuns) << what;
@@ -228,8 +230,8 @@ TEST(RealStores, AnExistingLocationsPPPoEOnTheRepairedPortIsTurnedOffAndTheRepai
   CueAuthorizer authorizer(platform, true);
   ProviderDatas settings = proxyProvider();
 
-  const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
-  ASSERT_TRUE(outcome.applied) << outcome.failure;
+  const Result<RepairDone> outcome = OnRepair(platform, authorizer, settings);
+  ASSERT_TRUE(applied(outcome)) << sentenceOf(outcome);
   const Value store = storeAt(system, kPlist);
   const Value& services = store["NetworkServices"];
   EXPECT_EQ(store["Sets"]["7D22A512-A248-4B1D-B192-5DB34BEC2B1B"]["Network"]["Global"]["IPv4"]["ServiceOrder"],
@@ -252,9 +254,9 @@ TEST(RealStores, ALocationWithoutAServiceOnTheBuiltInPortIsNeverInstalled) {
   ProviderDatas settings = proxyProvider();
   const std::string before = system.read(kPlist);
 
-  const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
-  EXPECT_FALSE(outcome.applied);
-  EXPECT_NE(outcome.failure.find("no service on the built-in port en2"), std::string::npos) << outcome.failure;
+  const Result<RepairDone> outcome = OnRepair(platform, authorizer, settings);
+  EXPECT_FALSE(applied(outcome));
+  EXPECT_NE(sentenceOf(outcome).find("no service on the built-in port en2"), std::string::npos) << sentenceOf(outcome);
   EXPECT_EQ(system.read(kPlist), before);
   EXPECT_TRUE(system.toolLog().empty());
   EXPECT_EQ(authorizer.requests, 0);
@@ -282,9 +284,9 @@ TEST(RealStores, AFailedOrMissingStepLosesNothing) {
     ProviderDatas settings = proxyProvider();
     const std::string before = system.read(kPlist);
 
-    const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
-    EXPECT_FALSE(outcome.applied) << c.what;
-    EXPECT_NE(outcome.failure.find(c.because), std::string::npos) << c.what << ": " << outcome.failure;
+    const Result<RepairDone> outcome = OnRepair(platform, authorizer, settings);
+    EXPECT_FALSE(applied(outcome)) << c.what;
+    EXPECT_NE(sentenceOf(outcome).find(c.because), std::string::npos) << c.what << ": " << sentenceOf(outcome);
     EXPECT_TRUE(system.read(kPlist) == before) << c.what;
   }
 }
@@ -295,10 +297,10 @@ TEST(RealStores, AWaitThatFailsAfterTheInstallIsAWarningBesideTheRepair) {
   MemoryCopiedSystem& platform = system;  // the system is its own platform
   CueAuthorizer authorizer(platform, true);
   ProviderDatas settings = proxyProvider();
-  const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
-  EXPECT_TRUE(outcome.applied);
-  EXPECT_EQ(outcome.failure, "");
-  EXPECT_NE(outcome.warning.find("/usr/sbin/ipconfigd failed"), std::string::npos) << outcome.warning;
+  const Result<RepairDone> outcome = OnRepair(platform, authorizer, settings);
+  EXPECT_TRUE(applied(outcome));
+  EXPECT_EQ(sentenceOf(outcome), "");
+  EXPECT_NE(outcome->warning.find("/usr/sbin/ipconfigd failed"), std::string::npos) << outcome->warning;
   EXPECT_TRUE(judge(platform).ok);
 }
 
@@ -308,9 +310,9 @@ TEST(RealStores, NoRepairWithoutProviderSettings) {
   CueAuthorizer authorizer(platform, true);
   ProviderDatas none;
   const std::string before = system.read(kPlist);
-  const RepairOutcome outcome = OnRepair(platform, authorizer, none);
-  EXPECT_FALSE(outcome.applied);
-  EXPECT_NE(outcome.failure.find("provider"), std::string::npos);
+  const Result<RepairDone> outcome = OnRepair(platform, authorizer, none);
+  EXPECT_FALSE(applied(outcome));
+  EXPECT_NE(sentenceOf(outcome).find("provider"), std::string::npos);
   EXPECT_EQ(system.read(kPlist), before);
   EXPECT_EQ(authorizer.requests, 0);
 }
@@ -335,17 +337,17 @@ TEST(RealStores, TwoRepairsThenTwoUndosGiveBackTheOriginalStoreByteForByte) {
       ProviderDatas settings = proxyProvider();
       const std::string original = system.read(kPlist);
 
-      ASSERT_TRUE(OnRepair(platform, authorizer, settings).applied) << what;
+      ASSERT_TRUE(applied(OnRepair(platform, authorizer, settings))) << what;
       changeBetweenRepairs(system);
       const std::string between = system.read(kPlist);
-      ASSERT_TRUE(OnRepair(platform, authorizer, settings).applied) << what;
+      ASSERT_TRUE(applied(OnRepair(platform, authorizer, settings))) << what;
       const std::string second = system.read(kPlist);
 
-      const StepResult firstUndo = undoRepair(platform, authorizer);
-      ASSERT_TRUE(firstUndo.ok()) << what << ": " << firstUndo.failure;
+      const Result<UndoDone> firstUndo = undoRepair(platform, authorizer);
+      ASSERT_TRUE(firstUndo.has_value()) << what << ": " << sentenceOf(firstUndo);
       EXPECT_TRUE(system.read(kPlist) == between) << what;
-      const StepResult secondUndo = undoRepair(platform, authorizer);
-      ASSERT_TRUE(secondUndo.ok()) << what << ": " << secondUndo.failure;
+      const Result<UndoDone> secondUndo = undoRepair(platform, authorizer);
+      ASSERT_TRUE(secondUndo.has_value()) << what << ": " << sentenceOf(secondUndo);
       EXPECT_TRUE(system.read(kPlist) == original) << what;
       // Each undo kept the store it replaced, and switched to the restored location.
       const std::vector<BackupEntry> backups = listBackups(platform);
@@ -369,15 +371,16 @@ TEST(RealStores, ADamagedBackupIsNeverInstalled) {
     MemoryCopiedSystem& platform = system;  // the system is its own platform
     CueAuthorizer authorizer(platform, true);
     ProviderDatas settings = proxyProvider();
-    const RepairOutcome outcome = OnRepair(platform, authorizer, settings);
-    ASSERT_TRUE(outcome.applied) << outcome.failure;
-    system.put(outcome.backup, damage);
+    const Result<RepairDone> outcome = OnRepair(platform, authorizer, settings);
+    ASSERT_TRUE(applied(outcome)) << sentenceOf(outcome);
+    ASSERT_TRUE(outcome->backup);
+    system.put(*outcome->backup, damage);
     const std::string repaired = system.read(kPlist);
     const size_t toolRuns = system.toolLog().size();
 
-    const StepResult undo = undoRepair(platform, authorizer);
-    EXPECT_FALSE(undo.ok()) << damage;
-    EXPECT_NE(undo.failure.find(outcome.backup + " is damaged"), std::string::npos) << undo.failure;
+    const Result<UndoDone> undo = undoRepair(platform, authorizer);
+    EXPECT_FALSE(undo.has_value()) << damage;
+    EXPECT_NE(sentenceOf(undo).find(*outcome->backup + " is damaged"), std::string::npos) << sentenceOf(undo);
     EXPECT_TRUE(system.read(kPlist) == repaired) << damage;
     EXPECT_EQ(system.toolLog().size(), toolRuns) << damage;
   }
@@ -388,12 +391,12 @@ TEST(RealStores, AFailedSwitchAfterAnUndoPutsTheStoreBack) {
   MemoryCopiedSystem& platform = system;  // the system is its own platform
   CueAuthorizer authorizer(platform, true);
   ProviderDatas settings = proxyProvider();
-  ASSERT_TRUE(OnRepair(platform, authorizer, settings).applied);
+  ASSERT_TRUE(applied(OnRepair(platform, authorizer, settings)));
   const std::string repaired = system.read(kPlist);
   system.breakTool("/usr/sbin/scselect");
-  const StepResult undo = undoRepair(platform, authorizer);
-  EXPECT_FALSE(undo.ok());
-  EXPECT_NE(undo.failure.find("the location switch failed"), std::string::npos) << undo.failure;
+  const Result<UndoDone> undo = undoRepair(platform, authorizer);
+  EXPECT_FALSE(undo.has_value());
+  EXPECT_NE(sentenceOf(undo).find("the location switch failed"), std::string::npos) << sentenceOf(undo);
   EXPECT_TRUE(system.read(kPlist) == repaired);
 }
 
@@ -413,11 +416,11 @@ TEST(RealStores, ThePlanNamesTheLocationAndEveryActiveServiceTurnedOff) {
     MemoryCopiedSystem system(c.system);
     MemoryCopiedSystem& platform = system;  // the system is its own platform
     const std::string before = system.read(kPlist);
-    const RepairPlan plan = planRepair(platform, proxyProvider());
-    EXPECT_EQ(plan.failure, "") << c.system;
-    EXPECT_FALSE(plan.alreadyMatches) << c.system;
-    EXPECT_EQ(plan.location, "Quorvalin") << c.system;
-    EXPECT_EQ(plan.turnedOff, c.turnedOff) << c.system;
+    const Result<RepairPlan> plan = planRepair(platform, proxyProvider());
+    ASSERT_TRUE(plan.has_value()) << c.system << ": " << sentenceOf(plan);
+    EXPECT_FALSE(plan->alreadyMatches) << c.system;
+    EXPECT_EQ(plan->location, "Quorvalin") << c.system;
+    EXPECT_EQ(plan->turnedOff, c.turnedOff) << c.system;
     // Planning writes and runs nothing.
     EXPECT_EQ(system.read(kPlist), before) << c.system;
     EXPECT_TRUE(system.temporaryFolderIsEmpty()) << c.system;

@@ -13,6 +13,7 @@
 #include "core/plist_io.h"
 #include "inspect/get_port.h"
 #include "provider/provider_datas.h"
+#include "repair/network_repair.h"
 #include "support/memory_copied_system.h"
 #include "support/memory_platform.h"
 #include "support/sysroot_path.h"
@@ -74,6 +75,10 @@ class CueAuthorizer : public Authorizer {
   bool grant_;
   bool granted_ = false;
 };
+
+// A repair that installed its store (not one that failed, nor one that found
+// the store already repaired).
+inline bool applied(const Result<RepairDone>& outcome) { return outcome && !outcome->alreadyMatches; }
 
 // The provider settings the repairs in the tests use.
 inline ProviderDatas providerSettings() {

@@ -27,7 +27,7 @@ Value expectedStore(const std::string& file) {
 }
 
 struct Built {
-  std::string key;
+  Result<std::string> key;
   Value copy;
   std::string copyName;
   std::string copyPath;
@@ -42,7 +42,7 @@ Built build(Platform& platform, ProviderDatas settings = providerSettings()) {
   SetupNetwork setup(platform);
   Built built;
   built.key = setup.DoSetup("Quorvalin", settings);
-  if (setup.copy().ok()) {
+  if (built.key) {
     built.copy = readPlist(platform, setup.copy().path);
     built.copyPath = setup.copy().path;
     built.copyName = std::filesystem::path(built.copyPath).filename().string();
@@ -59,7 +59,7 @@ TEST(DoSetup, NewLocationOnTenFourIsExactlyTheExpectedStore) {
 
   EXPECT_EQ(setup.DoSetup("Quorvalin", settings), "2");
   EXPECT_EQ(readPlist(platform, setup.copy().path), expectedStore("repair-10.4-new-location.plist"));
-  EXPECT_EQ(settings.smoh, "YES");
+  EXPECT_EQ(setup.smoh(), "YES");
   EXPECT_EQ(platform.logged, Texts{"ExceptionsList"});
   EXPECT_EQ(system.read(kPlist), live);  // the builder never writes the live store
 
@@ -174,8 +174,9 @@ TEST(DoSetup, RefusesWhenNothingCanBeInstalled) {
     const std::string live = system.read(kPlist);
     ProviderDatas settings = providerSettings();
     SetupNetwork setup(system);
-    EXPECT_EQ(setup.DoSetup("Quorvalin", settings), "-1") << c.what;
-    EXPECT_FALSE(setup.failure().empty()) << c.what;
+    const Result<std::string> key = setup.DoSetup("Quorvalin", settings);
+    EXPECT_FALSE(key) << c.what;
+    EXPECT_FALSE(sentenceOf(key).empty()) << c.what;
     EXPECT_TRUE(system.hostPathsUnder(std::string(MemoryPlatform::kTemporary)).empty()) << c.what;
     EXPECT_EQ(system.read(kPlist), live) << c.what;
   }
@@ -185,8 +186,8 @@ TEST(DoSetup, CopyThatDoesNotReadBackIsRefused) {
   MemoryPlatform platform;
   Dictionary store;
   store.set("Text", std::string("cut\0here", 8));  // a property list cannot hold a NUL
-  const PrivateCopy copy = writePrivateCopy(platform, "preferences.plist", Value(store));
-  EXPECT_FALSE(copy.ok());
+  const Result<PrivateCopy> copy = writePrivateCopy(platform, "preferences.plist", Value(store));
+  EXPECT_FALSE(copy);
   EXPECT_TRUE(platform.hostPathsUnder(platform.temporaryFolder()).empty());
 }
 

@@ -63,18 +63,18 @@ TEST(BackupStore, KeepsTheStoreAndNumbersBackupsOfTheSameSecond) {
   ASSERT_TRUE(authorizer.obtainRights());
   const std::string store = "/Library/Preferences/SystemConfiguration/preferences.plist";
 
-  const StepResult first = backupStore(platform, authorizer, store, kWhen);
-  const StepResult second = backupStore(platform, authorizer, store, kWhen);
-  ASSERT_TRUE(first.ok()) << first.failure;
-  ASSERT_TRUE(second.ok()) << second.failure;
-  EXPECT_EQ(first.path, std::string(kBackupFolder) + "/preferences-20261210-044515-1.plist");
-  EXPECT_EQ(second.path, std::string(kBackupFolder) + "/preferences-20261210-044515-2.plist");
-  EXPECT_EQ(system.read(first.path), system.read(store));
+  const Result<std::optional<std::string>> first = backupStore(platform, authorizer, store, kWhen);
+  const Result<std::optional<std::string>> second = backupStore(platform, authorizer, store, kWhen);
+  ASSERT_TRUE(first.has_value()) << sentenceOf(first);
+  ASSERT_TRUE(second.has_value()) << sentenceOf(second);
+  EXPECT_EQ(*first, std::string(kBackupFolder) + "/preferences-20261210-044515-1.plist");
+  EXPECT_EQ(*second, std::string(kBackupFolder) + "/preferences-20261210-044515-2.plist");
+  EXPECT_EQ(system.read(first->value_or("")), system.read(store));
 
-  const StepResult missing =
+  const Result<std::optional<std::string>> missing =
       backupStore(platform, authorizer, "/private/var/db/SystemConfiguration/preferences.xml", kWhen);
-  EXPECT_TRUE(missing.ok());
-  EXPECT_EQ(missing.path, "");
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_EQ(*missing, std::nullopt);
 }
 
 TEST(BackupIds, BackupsOfOneSecondHaveIdsOfTheirOwn) {
@@ -89,7 +89,7 @@ TEST(BackupIds, BackupsOfOneSecondHaveIdsOfTheirOwn) {
   system.put(oldStore, system.read(store));
   for (const auto& [path, byUndo] :
        std::vector<std::pair<std::string, bool>>{{store, false}, {store, true}, {oldStore, false}, {store, false}})
-    ASSERT_TRUE(backupStore(platform, authorizer, path, kWhen, byUndo).ok()) << path;
+    ASSERT_TRUE(backupStore(platform, authorizer, path, kWhen, byUndo).has_value()) << path;
 
   std::vector<std::string> ids;
   for (const BackupEntry& backup : listBackups(platform)) ids.push_back(backup.id);
@@ -144,9 +144,9 @@ TEST(BackupStore, RefusesALinkedBackupFolder) {
   ASSERT_TRUE(authorizer.obtainRights());
   system.putLink(kBackupFolder, "/private/tmp");
 
-  const StepResult result =
+  const Result<std::optional<std::string>> result =
       backupStore(platform, authorizer, "/Library/Preferences/SystemConfiguration/preferences.plist", kWhen);
-  EXPECT_FALSE(result.ok());
+  EXPECT_FALSE(result.has_value());
   for (const auto& line : system.toolLog()) EXPECT_FALSE(line.starts_with("cp ")) << line;
 }
 
@@ -158,7 +158,7 @@ TEST(RestoreBackup, RefusesWithoutRightsAndLeavesTheStore) {
   const std::string before = system.read(store);
   system.put(std::string(kBackupFolder) + "/preferences-20261210-044515-1.plist", "other");
   authorizer.obtainRights();
-  EXPECT_FALSE(restoreBackup(platform, authorizer, newestBackup(platform)).ok());
+  EXPECT_FALSE(restoreBackup(platform, authorizer, newestBackup(platform)).has_value());
   EXPECT_EQ(system.read(store), before);
 }
 
@@ -224,10 +224,10 @@ TEST(RepairLinks, APlantedLinkAtAnyWritePathIsRefusedAndNothingIsWritten) {
 
     std::string failure;
     if (c.undo) {
-      failure = undoRepair(platform, authorizer, {.backup = undone}).failure;
+      failure = sentenceOf(undoRepair(platform, authorizer, {.backup = undone}));
     } else {
       ProviderDatas settings = testing::providerSettings();
-      failure = OnRepair(platform, authorizer, settings).failure;
+      failure = sentenceOf(OnRepair(platform, authorizer, settings));
     }
     EXPECT_NE(failure.find(c.link + " is a symbolic link"), std::string::npos) << what << ": " << failure;
     EXPECT_EQ(system.read(kPlist), store) << what;
