@@ -19,7 +19,7 @@ const std::vector<Button> kAllButtons = {Button::SystemDetail, Button::TcpipDeta
                                          Button::MailDetail,   Button::Start,       Button::LineCheck,
                                          Button::Help,         Button::Quit};
 const std::vector<Button> kMainButtons = {Button::Start, Button::LineCheck, Button::Help, Button::Quit};
-// Accepted repair offers for one user action at most (see flag_).
+// Accepted repair offers for one user action at most (see acceptedRepairs_).
 constexpr int kMaxAcceptedRepairs = 3;
 // How long a tool runs before its row names it.
 constexpr double kNameWaitedToolAfter = 3.0;
@@ -58,7 +58,6 @@ Corvane::~Corvane() = default;
 // ---- start-up and rows ------------------------------------------------------
 
 void Corvane::awakeFromNib() {
-  flag_ = false;
   services_.view.armButtons(kMainButtons, true);
   clearAll();
   URLOK_ = services_.platform.exists("/System/Library/Frameworks/WebKit.framework");
@@ -133,8 +132,8 @@ void Corvane::OnButton(Button button) {
     case Button::Help: services_.view.openHelp(); break;
     case Button::Quit: OnCancel(); break;
     case Button::SystemDetail: systemDetail(); break;
-    case Button::TcpipDetail: tcpipDetail(); break;
-    case Button::NetworkDetail: networkDetail(); break;
+    case Button::TcpipDetail: tcpipDetail(Starter::User); break;
+    case Button::NetworkDetail: networkDetail(Starter::User); break;
     case Button::MailDetail: mailDetail(); break;
     default: break;
   }
@@ -156,10 +155,10 @@ void Corvane::runSequence() {
   clearAll();
   checkSystemRow();
   checkHardwareRow();
-  OnCheckNetwork();
-  OnCheckTCPIP();
+  checkNetworkRow(Starter::User);
+  checkTcpipRow(Starter::User);
   OnCheckBrowser();
-  OnCheckMail();
+  checkMailRow(Starter::User);
   OnCheckURL();
 }
 
@@ -223,7 +222,11 @@ const Value& Corvane::judgedTcpipRecord() const {
   return tcpips_[0];
 }
 
-void Corvane::OnCheckNetwork() {
+void Corvane::OnCheckNetwork() { checkNetworkRow(Starter::User); }
+
+// The network check judges alike whoever started it: a fault it can offer to
+// repair is offered from inside the check.
+void Corvane::checkNetworkRow(Starter) {
   displayText(Row::Network, RowImage::Check, "check");
   clearCode(Row::Network);
   pause();
@@ -270,13 +273,14 @@ void Corvane::OnCheckNetwork() {
   else
     recordCause(Row::Network, causeVerdict(IsProxyOK_ ? "noHardwareAddress" : "proxiesDiffer", {port_}));
   IsNetworkErr_ = true;
-  flag_ = true;
-  OnButton(Button::NetworkDetail);
+  networkDetail(Starter::Check);
 }
 
 // ---- TCP/IP -----------------------------------------------------------------
 
-void Corvane::OnCheckTCPIP() {
+void Corvane::OnCheckTCPIP() { checkTcpipRow(Starter::User); }
+
+void Corvane::checkTcpipRow(Starter starter) {
   displayText(Row::Tcpip, RowImage::Check, "check");
   clearCode(Row::Tcpip);
   pause();
@@ -331,10 +335,12 @@ void Corvane::OnCheckTCPIP() {
   } else {
     displayText(Row::Tcpip, RowImage::Err, text);
     recordCause(Row::Tcpip, causeVerdict("methodDiffers", {method, *prvs_.tcp}));
-    flag_ = true;
     IsTcpipErr_ = true;
+    // The repair is offered from inside the check.
+    return tcpipDetail(Starter::Check);
   }
-  OnButton(Button::TcpipDetail);
+  // A fault the repair does not set right is shown to whoever started the check.
+  tcpipDetail(starter);
 }
 
 // ---- browser and mail -------------------------------------------------------
@@ -350,7 +356,9 @@ void Corvane::OnCheckBrowser() {
   displayText(Row::Browser, RowImage::Ok, text);
 }
 
-void Corvane::OnCheckMail() {
+void Corvane::OnCheckMail() { checkMailRow(Starter::User); }
+
+void Corvane::checkMailRow(Starter starter) {
   displayText(Row::Mail, RowImage::Check, "check");
   clearCode(Row::Mail);
   pause();
@@ -366,10 +374,11 @@ void Corvane::OnCheckMail() {
   // Mail without an account.
   displayText(Row::Mail, RowImage::Err, text);
   recordCause(Row::Mail, causeVerdict("noMailAccount"));
-  if (flag_)
+  // Inside an action a check started no panel opens: the code tells instead.
+  if (starter == Starter::Check)
     setCode(Row::Mail, ResultCode::NoMailAccount);
   else
-    OnButton(Button::MailDetail);
+    mailDetail();
 }
 
 int Corvane::RunMailSetupApp() {
@@ -495,8 +504,9 @@ bool Corvane::offerRepair(Row row, std::string_view messageKey, const std::vecto
   return accepted;
 }
 
-void Corvane::tcpipDetail() {
-  if (!flag_) acceptedRepairs_ = 0;  // the user's button
+void Corvane::tcpipDetail(Starter starter) {
+  if (starter == Starter::User) acceptedRepairs_ = 0;
+  bool checkedAgain = false;
   if (networks_.count() == 0) {
     AlertShow("networkNoMsg");
   } else if (IsTcpipErr_ || IsIPv6Err_) {
@@ -509,14 +519,16 @@ void Corvane::tcpipDetail() {
     setCode(Row::Tcpip, ResultCode::MethodDiffers);
     // An offer that would change nothing the user can see is no offer.
     if (current != recommended && offerRepair(Row::Tcpip, v4 ? "DHCPErrMsg" : "IPv6ErrMsg", pairs))
-      repairNetwork(Button::TcpipDetail);
+      checkedAgain = repairAndCheckAgain(Button::TcpipDetail, starter);
   }
-  if (!flag_) services_.view.runTcpipPanel(tcpips_, networks_, panelServiceIDs());
-  flag_ = false;
+  // The rows checked after a repair say how it went; the panel is for the
+  // user who asked for it.
+  if (starter == Starter::User && !checkedAgain) services_.view.runTcpipPanel(tcpips_, networks_, panelServiceIDs());
 }
 
-void Corvane::networkDetail() {
-  if (!flag_) acceptedRepairs_ = 0;  // the user's button
+void Corvane::networkDetail(Starter starter) {
+  if (starter == Starter::User) acceptedRepairs_ = 0;
+  bool checkedAgain = false;
   if (IsNetworkErr_) {
     bool answer = false;
     if (judgedPortEntry().isAbsent()) {
@@ -531,10 +543,9 @@ void Corvane::networkDetail() {
                     hardwareOfferPairs(PortEntry::fromList(judgedPortEntry(), false).port, prvs_, services_.strings))
               : offerRepair(Row::Network, "networkProxyErrMsg", proxyOfferPairs(proxies_, prvs_, services_.strings));
     }
-    if (answer) repairNetwork(Button::NetworkDetail);
+    if (answer) checkedAgain = repairAndCheckAgain(Button::NetworkDetail, starter);
   }
-  if (!flag_) services_.view.runNetworkPanel(networks_, proxyListHasAutomatic());
-  flag_ = false;
+  if (starter == Starter::User && !checkedAgain) services_.view.runNetworkPanel(networks_, proxyListHasAutomatic());
 }
 
 Value Corvane::mailAccounts() const {
@@ -554,16 +565,19 @@ void Corvane::makeFixKit() {
   services_.view.showAlert(Alert{key, l("title"), formatText(l(key), {kit.ok() ? folder : kit.failure}), l("OK")});
 }
 
-void Corvane::repairNetwork(Button detail) {
+void Corvane::repairNetwork(Button detail) { repairAndCheckAgain(detail, Starter::User); }
+
+bool Corvane::repairAndCheckAgain(Button detail, Starter starter) {
+  const bool userStarted = starter == Starter::User;
   // A capture is the customer's Mac as it was: it gets a kit to install
   // there; nothing is changed here and no row is checked again.
   if (rootIsCapture()) {
     makeFixKit();
-    return;
+    return false;
   }
   // A user-started repair checks the line again at its end; a line check
   // still running from before must not end in the middle of the repair.
-  if (!flag_) lineCheck_.retire();
+  if (userStarted) lineCheck_.retire();
   AddTrackingContrl(false);
   services_.view.redraw();
   services_.view.showWaitPanel(true);
@@ -577,15 +591,15 @@ void Corvane::repairNetwork(Button detail) {
         Alert{"repairWarning", l("title"), formatText(l("repairWarning"), {repair.warning}), l("OK")});
   if (!ok) {
     services_.view.showWaitPanel(false);
-    if (!flag_) AddTrackingContrl(true);
-    return;
+    if (userStarted) AddTrackingContrl(true);
+    return false;
   }
   for (Row row : {Row::Network, Row::Tcpip}) {
     services_.view.setRowImage(row, RowImage::Before);
     services_.view.setRowText(row, "");
     services_.view.setRowCode(row, "");
   }
-  if (!flag_) {
+  if (userStarted) {
     services_.view.setRowImage(Row::Line, RowImage::Before);
     services_.view.setRowText(Row::Line, "");
     services_.view.setRowCode(Row::Line, "");
@@ -593,17 +607,16 @@ void Corvane::repairNetwork(Button detail) {
   services_.view.showWaitPanel(false);
   // The repaired system is read anew: its tools answer afresh.
   services_.readers.readToolsAfresh();
-  // Whether the user started this repair is decided by flag as it stood on
-  // entry: the re-checks below may offer a repair again and change flag.
-  bool userStarted = !flag_;
-  OnCheckNetwork();
-  if (detail == Button::TcpipDetail) OnCheckTCPIP();
+  // The re-checks belong to the action that made the repair; one that finds
+  // the fault again offers the repair again, nested.
+  checkNetworkRow(starter);
+  if (detail == Button::TcpipDetail) checkTcpipRow(starter);
   if (userStarted) {
-    if (detail == Button::NetworkDetail) OnCheckTCPIP();
+    if (detail == Button::NetworkDetail) checkTcpipRow(starter);
     OnCheckURL();
     AddTrackingContrl(true);
   }
-  flag_ = true;
+  return true;
 }
 
 }  // namespace corvane

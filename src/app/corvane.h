@@ -26,6 +26,14 @@
 
 namespace corvane {
 
+// Who started an action. The user starts the sequence, the line check and
+// the detail actions by their buttons, and the repairs accepted there. A
+// check that finds a fault it can offer to repair enters its row's detail
+// action itself: that action shows no panel, and the repair it makes, with
+// its re-checks, leaves the line check and the buttons to the sequence
+// around it.
+enum class Starter { User, Check };
+
 // The fixed waits of the sequence and the line check; tests shorten them.
 struct CorvaneTimings {
   double pauseSeconds = 1.0;     // after a row is set to "check"
@@ -85,7 +93,7 @@ class Corvane {
   const CapturePlatform* capture() const { return asCapture(services_.platform); }
 
   // The repair run after an accepted offer, made by the TCP/IP or the network
-  // detail action.
+  // detail action, as the user's own.
   void repairNetwork(Button detail);
 
   // The controller's fields, for front ends and tests.
@@ -120,8 +128,6 @@ class Corvane {
   const Value& proxy() const { return proxy_; }
   const std::string& port() const { return port_; }
   const std::string& mac() const { return mac_; }
-  // The re-entry flag (see flag_ below).
-  bool flag() const { return flag_; }
   bool IsNetworkErr() const { return IsNetworkErr_; }
   bool IsTcpipErr() const { return IsTcpipErr_; }
   bool IsIPv6Err() const { return IsIPv6Err_; }
@@ -146,10 +152,13 @@ class Corvane {
   void runSequence();
   void checkSystemRow();
   void checkHardwareRow();
+  void checkNetworkRow(Starter starter);
+  void checkTcpipRow(Starter starter);
+  void checkMailRow(Starter starter);
 
   void systemDetail();
-  void tcpipDetail();
-  void networkDetail();
+  void tcpipDetail(Starter starter);
+  void networkDetail(Starter starter);
   void mailDetail();
   bool offerRepair(Row row, std::string_view messageKey, const std::vector<std::string>& flatPairs);
 
@@ -161,6 +170,9 @@ class Corvane {
 
   // The root is a customer's capture: repaired through a fix kit, never in place.
   bool rootIsCapture() const;
+  // Repairs after the offer of the detail action, then checks the rows the
+  // repair touched again; true when it did (neither failed nor made a kit).
+  bool repairAndCheckAgain(Button detail, Starter starter);
   // Writes the capture's fix kit into the folder the view chooses and says
   // where, or why not; a declined choice writes nothing.
   void makeFixKit();
@@ -198,25 +210,10 @@ class Corvane {
   bool IsIPv6Err_ = false;
   bool IsProxyOK_ = false;
   bool URLOK_ = false;
-  // The re-entry rule. A detail action (TCP/IP or network) is entered
-  // either by the user's button or by a check that found a fault, and an
-  // accepted offer repairs, then checks the network rows again, which may
-  // offer a repair again from inside the repair. flag_ tells them apart:
-  // - A check sets it before it enters the detail action itself; the action
-  //   then shows no detail panel, and a repair made from it neither retires
-  //   nor restarts the line check, nor re-arms the buttons: the sequence
-  //   that runs it does so at its end.
-  // - flag_ false on entering repairNetwork means the user started it: it
-  //   retires a running line check, clears the line row, re-checks TCP/IP
-  //   and the line after the network and re-arms the buttons.
-  // - repairNetwork leaves it set, so the detail action that made the offer
-  //   shows no panel after a repair; the TCP/IP and network detail actions
-  //   clear it on their way out, and awakeFromNib clears it at start.
-  // A repair that does not cure the fault is thus offered again, nested; at
-  // most kMaxAcceptedRepairs offers per user action may be accepted
-  // (acceptedRepairs_, reset when the user starts a sequence or a detail
-  // action), so that nesting ends even when every offer is accepted.
-  bool flag_ = false;
+  // A repair that does not cure the fault is offered again from its own
+  // re-check, nested; at most kMaxAcceptedRepairs offers per user action may
+  // be accepted (reset when the user starts a sequence or a detail action),
+  // so that nesting ends even when every offer is accepted.
   int acceptedRepairs_ = 0;
   // The row whose check is running, for the name of a tool it waits for.
   Row checkingRow_ = Row::System;
