@@ -134,7 +134,7 @@ void Corvane::OnButton(Button button) {
     case Button::SystemDetail: systemDetail(); break;
     case Button::TcpipDetail: tcpipDetail(Starter::User); break;
     case Button::NetworkDetail: networkDetail(Starter::User); break;
-    case Button::MailDetail: mailDetail(); break;
+    case Button::MailDetail: mailDetail(Starter::User); break;
     default: break;
   }
 }
@@ -153,37 +153,103 @@ void Corvane::runSequence() {
   services_.readers.readToolsAfresh();
   AddTrackingContrl(false);
   clearAll();
-  checkSystemRow();
-  checkHardwareRow();
-  checkNetworkRow(Starter::User);
-  checkTcpipRow(Starter::User);
-  OnCheckBrowser();
-  checkMailRow(Starter::User);
+  for (Row row : {Row::System, Row::Hardware, Row::Network, Row::Tcpip, Row::Browser, Row::Mail})
+    checkRow(row, Starter::User);
   OnCheckURL();
 }
 
-void Corvane::checkSystemRow() {
-  displayText(Row::System, RowImage::Check, "check");
-  pause();
-  verdicts_.erase(Row::System);
-  os_ = services_.readers.getOS();
-  hdd_ = services_.readers.getHDD();
-  const std::string problem = services_.readers.systemVersionProblem();
-  noteUnansweredTools(Row::System);
-  const std::string text = formatText("%@\n%@ : %@", {os_, l("hdd"), hdd_});
-  if (problem.empty()) return displayText(Row::System, RowImage::Ok, text);
-  // Without its version the system's files and tools cannot be chosen
-  // with certainty: said, never shown as OK.
-  displayText(Row::System, RowImage::SysErr, text);
-  recordCause(Row::System, causeVerdict("systemVersionUnreadable", {problem}));
+void Corvane::OnCheckNetwork() { checkRow(Row::Network, Starter::User); }
+void Corvane::OnCheckTCPIP() { checkRow(Row::Tcpip, Starter::User); }
+void Corvane::OnCheckBrowser() { checkRow(Row::Browser, Starter::User); }
+void Corvane::OnCheckMail() { checkRow(Row::Mail, Starter::User); }
+
+void Corvane::checkRow(Row row, Starter starter) {
+  beginCheck(row);
+  readRow(row);
+  noteUnansweredTools(row);
+  takeFinding(row, judgeRow(row), starter);
 }
 
-void Corvane::checkHardwareRow() {
-  displayText(Row::Hardware, RowImage::Check, "check");
+void Corvane::beginCheck(Row row) {
+  displayText(row, RowImage::Check, "check");
+  clearCode(row);
   pause();
-  hardwareProfile_ = services_.readers.getSystemProfile("SPHardwareDataType");
-  noteUnansweredTools(Row::Hardware);
-  displayText(Row::Hardware, RowImage::Ok, hardwareRowText(hardwareProfile_, services_.strings));
+}
+
+void Corvane::readRow(Row row) {
+  switch (row) {
+    case Row::System:
+      os_ = services_.readers.getOS();
+      hdd_ = services_.readers.getHDD();
+      systemProblem_ = services_.readers.systemVersionProblem();
+      break;
+    case Row::Hardware: hardwareProfile_ = services_.readers.getSystemProfile("SPHardwareDataType"); break;
+    case Row::Network: {
+      NetworkReading reading = services_.readers.getNetwork();
+      networks_ = std::move(reading.ports);
+      networkIDs_ = std::move(reading.serviceIDs);
+      networkInUse_ = std::move(reading.inUse);
+      storeProblem_ = std::move(reading.storeProblem);
+      if (!networks_.isArray()) networks_ = Value(Value::Array{});
+      // No port list, no location entry or a location without ports: no
+      // port, no proxies. A port entry of one element has no proxy list; a
+      // short list has no proxies set at the indexes it lacks.
+      const Value& judged = judgedPortEntry();
+      const PortEntry entry = judged.isAbsent() ? PortEntry{} : PortEntry::fromList(judged, proxyListHasAutomatic());
+      port_ = entry.port;
+      mac_ = entry.mac;
+      proxy_ = judged.isAbsent() ? Value(Value::Array{}) : entry.proxyList;
+      proxies_ = entry.proxies;
+      IsProxyOK_ = !judged.isAbsent() && proxiesMatchProvider(proxies_, prvs_);
+      break;
+    }
+    case Row::Tcpip: {
+      TcpipReading reading = services_.readers.getTCPIP();
+      tcpips_ = std::move(reading.records);
+      tcpipIDs_ = std::move(reading.serviceIDs);
+      tcpipInUse_ = std::move(reading.inUse);
+      tcpipStoreProblem_ = std::move(reading.storeProblem);
+      if (!tcpips_.isArray()) tcpips_ = Value(Value::Array{});
+      break;
+    }
+    case Row::Browser: browsers_ = services_.readers.getBrowser(); break;
+    case Row::Mail: mails_ = services_.readers.getMail(); break;
+    case Row::Line: break;  // read by its download (OnCheckURL)
+  }
+}
+
+RowFinding Corvane::judgeRow(Row row) {
+  switch (row) {
+    case Row::System: return judgeSystemRow();
+    case Row::Hardware: return {{RowImage::Ok}, hardwareRowText(hardwareProfile_, services_.strings)};
+    case Row::Network: return judgeNetworkRow();
+    case Row::Tcpip: return judgeTcpipRow();
+    case Row::Browser: return {{RowImage::Ok}, browserRowText(browsers_)};
+    case Row::Mail: return judgeMailRow();
+    case Row::Line: break;
+  }
+  return {};
+}
+
+void Corvane::takeFinding(Row row, const RowFinding& finding, Starter starter) {
+  for (RowImage image : finding.images) displayText(row, image, finding.text);
+  verdicts_[row] = finding.verdict;
+  if (!finding.verdict.code.empty()) services_.view.setRowCode(row, finding.verdict.code);
+  if (finding.next == NextStep::None) return;
+  // The repair is offered from inside the check; a fault it does not set
+  // right is shown to whoever started the check.
+  const Starter detailStarter = finding.next == NextStep::OfferRepair ? Starter::Check : starter;
+  if (row == Row::Network) networkDetail(detailStarter);
+  if (row == Row::Tcpip) tcpipDetail(detailStarter);
+  if (row == Row::Mail) mailDetail(detailStarter);
+}
+
+RowFinding Corvane::judgeSystemRow() const {
+  const std::string text = formatText("%@\n%@ : %@", {os_, l("hdd"), hdd_});
+  if (systemProblem_.empty()) return {{RowImage::Ok}, text};
+  // Without its version the system's files and tools cannot be chosen
+  // with certainty: said, never shown as OK.
+  return {{RowImage::SysErr}, text, causeVerdict("systemVersionUnreadable", {systemProblem_})};
 }
 
 // ---- network ----------------------------------------------------------------
@@ -222,163 +288,86 @@ const Value& Corvane::judgedTcpipRecord() const {
   return tcpips_[0];
 }
 
-void Corvane::OnCheckNetwork() { checkNetworkRow(Starter::User); }
+ResultCode Corvane::networkFaultCode() const {
+  return IsProxyOK_ ? ResultCode::NoHardwareAddress : ResultCode::ProxiesDiffer;
+}
 
-// The network check judges alike whoever started it: a fault it can offer to
-// repair is offered from inside the check.
-void Corvane::checkNetworkRow(Starter) {
-  displayText(Row::Network, RowImage::Check, "check");
-  clearCode(Row::Network);
-  pause();
-
-  NetworkReading reading = services_.readers.getNetwork();
-  networks_ = std::move(reading.ports);
-  networkIDs_ = std::move(reading.serviceIDs);
-  networkInUse_ = std::move(reading.inUse);
-  storeProblem_ = std::move(reading.storeProblem);
-  noteUnansweredTools(Row::Network);
-  if (!networks_.isArray()) networks_ = Value(Value::Array{});
-
+RowFinding Corvane::judgeNetworkRow() {
   const Value& first = judgedPortEntry();
-  const std::string text = networkRowText(first, proxyListHasAutomatic(), services_.strings);
-  if (first.isAbsent()) {
-    // No port list, no location entry or a location without ports: nothing
-    // to check and nothing to repair.
-    port_.clear();
-    mac_.clear();
-    proxy_ = Value(Value::Array{});
-    proxies_ = {};
-    IsProxyOK_ = false;
-  } else {
-    // A port entry of one element has no proxy list; a short list has no
-    // proxies set at the indexes it lacks.
-    const PortEntry entry = PortEntry::fromList(first, proxyListHasAutomatic());
-    port_ = entry.port;
-    mac_ = entry.mac;
-    proxy_ = entry.proxyList;
-    proxies_ = entry.proxies;
-    IsProxyOK_ = proxiesMatchProvider(proxies_, prvs_);
-
-    if (!mac_.empty() && IsProxyOK_) {
-      IsNetworkErr_ = false;
-      displayText(Row::Network, RowImage::Ok, text);
-      return;
-    }
-  }
-  displayText(Row::Network, RowImage::Err, text);
+  RowFinding finding{{RowImage::Ok}, networkRowText(first, proxyListHasAutomatic(), services_.strings)};
+  IsNetworkErr_ = first.isAbsent() || mac_.empty() || !IsProxyOK_;
+  if (!IsNetworkErr_) return finding;
+  finding.images = {RowImage::Err};
+  // Without a port there is nothing to check and nothing to repair: the
+  // detail action tells the user so, and the row shows no code.
   if (first.isAbsent() && !storeProblem_.empty())
-    recordCause(Row::Network, causeVerdict("storeUnreadable", {storeProblem_}));
+    finding.verdict = causeVerdict("storeUnreadable", {storeProblem_});
   else if (first.isAbsent())
-    recordCause(Row::Network, causeVerdict("noPort"));
+    finding.verdict = causeVerdict("noPort");
   else
-    recordCause(Row::Network, causeVerdict(IsProxyOK_ ? "noHardwareAddress" : "proxiesDiffer", {port_}));
-  IsNetworkErr_ = true;
-  networkDetail(Starter::Check);
+    finding.verdict =
+        withCode(networkFaultCode(), causeVerdict(IsProxyOK_ ? "noHardwareAddress" : "proxiesDiffer", {port_}));
+  finding.next = NextStep::OfferRepair;
+  return finding;
 }
 
 // ---- TCP/IP -----------------------------------------------------------------
 
-void Corvane::OnCheckTCPIP() { checkTcpipRow(Starter::User); }
-
-void Corvane::checkTcpipRow(Starter starter) {
-  displayText(Row::Tcpip, RowImage::Check, "check");
-  clearCode(Row::Tcpip);
-  pause();
-
-  TcpipReading reading = services_.readers.getTCPIP();
-  tcpips_ = std::move(reading.records);
-  tcpipIDs_ = std::move(reading.serviceIDs);
-  tcpipInUse_ = std::move(reading.inUse);
-  noteUnansweredTools(Row::Tcpip);
-  if (!tcpips_.isArray()) tcpips_ = Value(Value::Array{});
-  if (tcpips_.count() == 0) {
-    displayText(Row::Tcpip, RowImage::Err, l("noNetwork"));
-    IsTcpipErr_ = false;
-    IsIPv6Err_ = false;
-    setCode(Row::Tcpip, ResultCode::NoTcpipService);
-    recordCause(Row::Tcpip, reading.storeProblem.empty() ? causeVerdict("noTcpipService")
-                                                         : causeVerdict("storeUnreadable", {reading.storeProblem}));
-    return;
-  }
+RowFinding Corvane::judgeTcpipRow() {
+  IsTcpipErr_ = false;
+  IsIPv6Err_ = false;
+  if (tcpips_.count() == 0)
+    return {{RowImage::Err},
+            l("noNetwork"),
+            withCode(ResultCode::NoTcpipService, tcpipStoreProblem_.empty()
+                                                     ? causeVerdict("noTcpipService")
+                                                     : causeVerdict("storeUnreadable", {tcpipStoreProblem_}))};
 
   const TcpipRecord record = TcpipRecord::fromList(judgedTcpipRecord());
   const std::string& ip = record.address.address;
   const std::string& method = record.method;
   const std::string& server = record.dnsServerInUse;
-  const std::string text = tcpipRowText(record, services_.strings);
+  RowFinding finding{{RowImage::Ok}, tcpipRowText(record, services_.strings)};
 
   // A provider that prescribes no method leaves the method unjudged.
   bool methodOk = !prvs_.tcp.has_value() || method == *prvs_.tcp;
   bool ok = intValueOfText(ip) != 0 && intValueOfText(server) != 0 &&
             (isEmptyText(prvs_.routerip) || server == *prvs_.routerip) && methodOk;
-  IsTcpipErr_ = false;
-  IsIPv6Err_ = false;
-  if (ok) {
-    displayText(Row::Tcpip, RowImage::Ok, text);
-    return;
-  }
-  displayText(Row::Tcpip, RowImage::SysErr, text);
+  if (ok) return finding;
   if (methodOk) {
-    setCode(Row::Tcpip, ResultCode::AddressOrDnsFault);
-    if (intValueOfText(ip) == 0)
-      recordCause(Row::Tcpip, causeVerdict("noAddress", {record.address.interfaceName}));
-    else if (intValueOfText(server) == 0)
-      recordCause(Row::Tcpip, causeVerdict("noDnsServer"));
-    else
-      recordCause(Row::Tcpip, causeVerdict("dnsServerNotRouter", {server, prvs_.routerip.value_or("")}));
-  } else if (*prvs_.tcp != kRepairedMethod) {
+    finding.images = {RowImage::SysErr};
+    RowVerdict cause = intValueOfText(ip) == 0 ? causeVerdict("noAddress", {record.address.interfaceName})
+                       : intValueOfText(server) == 0
+                           ? causeVerdict("noDnsServer")
+                           : causeVerdict("dnsServerNotRouter", {server, prvs_.routerip.value_or("")});
+    finding.verdict = withCode(ResultCode::AddressOrDnsFault, std::move(cause));
+    finding.next = NextStep::ShowDetail;
+    return finding;
+  }
+  finding.images = {RowImage::SysErr, RowImage::Err};
+  if (*prvs_.tcp != kRepairedMethod) {
     // The repair sets DHCP and nothing else: a method it cannot set is a
     // fault for the user to put right, shown with the TCP/IP panel.
-    displayText(Row::Tcpip, RowImage::Err, text);
-    setCode(Row::Tcpip, ResultCode::MethodDiffers);
-    recordCause(Row::Tcpip, causeVerdict("methodNotRepairable", {method, *prvs_.tcp}));
-  } else {
-    displayText(Row::Tcpip, RowImage::Err, text);
-    recordCause(Row::Tcpip, causeVerdict("methodDiffers", {method, *prvs_.tcp}));
-    IsTcpipErr_ = true;
-    // The repair is offered from inside the check.
-    return tcpipDetail(Starter::Check);
+    finding.verdict = withCode(ResultCode::MethodDiffers, causeVerdict("methodNotRepairable", {method, *prvs_.tcp}));
+    finding.next = NextStep::ShowDetail;
+    return finding;
   }
-  // A fault the repair does not set right is shown to whoever started the check.
-  tcpipDetail(starter);
+  IsTcpipErr_ = true;
+  finding.verdict = causeVerdict("methodDiffers", {method, *prvs_.tcp});
+  // Without a network port the detail action offers nothing and the row shows no code.
+  if (networks_.count() != 0) finding.verdict.code = resultCodeText(ResultCode::MethodDiffers);
+  finding.next = NextStep::OfferRepair;
+  return finding;
 }
 
-// ---- browser and mail -------------------------------------------------------
+// ---- mail -------------------------------------------------------------------
 
-void Corvane::OnCheckBrowser() {
-  displayText(Row::Browser, RowImage::Check, "check");
-  clearCode(Row::Browser);
-  pause();
-
-  browsers_ = services_.readers.getBrowser();
-  noteUnansweredTools(Row::Browser);
-  const std::string text = browserRowText(browsers_);
-  displayText(Row::Browser, RowImage::Ok, text);
-}
-
-void Corvane::OnCheckMail() { checkMailRow(Starter::User); }
-
-void Corvane::checkMailRow(Starter starter) {
-  displayText(Row::Mail, RowImage::Check, "check");
-  clearCode(Row::Mail);
-  pause();
-
-  mails_ = services_.readers.getMail();
-  noteUnansweredTools(Row::Mail);
+RowFinding Corvane::judgeMailRow() const {
   const MailList mail = MailList::fromList(mails_);
   const std::string text = mailRowText(mail, services_.strings);
-  if (!mail.installed || mail.accountCount != 0) {
-    displayText(Row::Mail, RowImage::Ok, text);
-    return;
-  }
+  if (!mail.installed || mail.accountCount != 0) return {{RowImage::Ok}, text};
   // Mail without an account.
-  displayText(Row::Mail, RowImage::Err, text);
-  recordCause(Row::Mail, causeVerdict("noMailAccount"));
-  // Inside an action a check started no panel opens: the code tells instead.
-  if (starter == Starter::Check)
-    setCode(Row::Mail, ResultCode::NoMailAccount);
-  else
-    mailDetail();
+  return {{RowImage::Err}, text, causeVerdict("noMailAccount"), NextStep::ShowDetail};
 }
 
 int Corvane::RunMailSetupApp() {
@@ -406,9 +395,7 @@ void Corvane::OnCheckURL() {
     AddTrackingContrl(true);
     return;
   }
-  displayText(Row::Line, RowImage::Check, "check");
-  clearCode(Row::Line);
-  pause();
+  beginCheck(Row::Line);
   startDownload();
 }
 
@@ -516,7 +503,8 @@ void Corvane::tcpipDetail(Starter starter) {
     std::string current = l(v4 ? record.method : record.ipv6Method);
     const std::string recommended = l(v4 ? "DHCP" : "Automatic");
     std::vector<std::string> pairs = {label, current, "", "", l("recommended"), "", label, recommended};
-    setCode(Row::Tcpip, ResultCode::MethodDiffers);
+    // A check showed the code with its verdict; the button shows it again.
+    if (starter == Starter::User) setCode(Row::Tcpip, ResultCode::MethodDiffers);
     // An offer that would change nothing the user can see is no offer.
     if (current != recommended && offerRepair(Row::Tcpip, v4 ? "DHCPErrMsg" : "IPv6ErrMsg", pairs))
       checkedAgain = repairAndCheckAgain(Button::TcpipDetail, starter);
@@ -535,7 +523,7 @@ void Corvane::networkDetail(Starter starter) {
       // No port to repair: the user is told, nothing is offered.
       AlertShow("networkNoMsg");
     } else {
-      setCode(Row::Network, IsProxyOK_ ? ResultCode::NoHardwareAddress : ResultCode::ProxiesDiffer);
+      if (starter == Starter::User) setCode(Row::Network, networkFaultCode());
       answer =
           IsProxyOK_
               ? offerRepair(
@@ -553,7 +541,11 @@ Value Corvane::mailAccounts() const {
   return accounts.isArray() ? accounts : Value(Value::Array{});
 }
 
-void Corvane::mailDetail() { services_.view.runMailPanel(mailAccounts()); }
+void Corvane::mailDetail(Starter starter) {
+  // Inside an action a check started no panel opens: the code tells instead.
+  if (starter == Starter::Check) return setCode(Row::Mail, ResultCode::NoMailAccount);
+  services_.view.runMailPanel(mailAccounts());
+}
 
 bool Corvane::rootIsCapture() const { return readCaptureManifest(services_.platform).has_value(); }
 
@@ -609,10 +601,10 @@ bool Corvane::repairAndCheckAgain(Button detail, Starter starter) {
   services_.readers.readToolsAfresh();
   // The re-checks belong to the action that made the repair; one that finds
   // the fault again offers the repair again, nested.
-  checkNetworkRow(starter);
-  if (detail == Button::TcpipDetail) checkTcpipRow(starter);
+  checkRow(Row::Network, starter);
+  if (detail == Button::TcpipDetail) checkRow(Row::Tcpip, starter);
   if (userStarted) {
-    if (detail == Button::NetworkDetail) checkTcpipRow(starter);
+    if (detail == Button::NetworkDetail) checkRow(Row::Tcpip, starter);
     OnCheckURL();
     AddTrackingContrl(true);
   }

@@ -15,6 +15,7 @@
 #include "app/line_check.h"
 #include "app/reader_records.h"
 #include "app/result_codes.h"
+#include "app/row_finding.h"
 #include "app/row_verdict.h"
 #include "core/bundle.h"
 #include "core/capture_platform.h"
@@ -74,6 +75,7 @@ class Corvane {
   void displayText(Row row, RowImage image, std::string_view text);
   void AlertShow(std::string_view messageKey);
 
+  // A row's check as the user's own; the sequence checks each row alike.
   void OnCheckNetwork();
   void OnCheckTCPIP();
   void OnCheckBrowser();
@@ -150,16 +152,28 @@ class Corvane {
   void pause();
 
   void runSequence();
-  void checkSystemRow();
-  void checkHardwareRow();
-  void checkNetworkRow(Starter starter);
-  void checkTcpipRow(Starter starter);
-  void checkMailRow(Starter starter);
+  // A row's check, one of the system, hardware, network, TCP/IP, browser and
+  // mail rows: the row says it is checking, the system is read (the readings
+  // are kept for the panels and the report), and the finding is acted on.
+  void checkRow(Row row, Starter starter);
+  void beginCheck(Row row);
+  void readRow(Row row);
+  // What the kept readings of the row show; the network and TCP/IP judges
+  // also keep whether their detail action has a repair to offer.
+  RowFinding judgeRow(Row row);
+  RowFinding judgeSystemRow() const;
+  RowFinding judgeNetworkRow();
+  // The network row's code for a port with a fault.
+  ResultCode networkFaultCode() const;
+  RowFinding judgeTcpipRow();
+  RowFinding judgeMailRow() const;
+  // Shows the row, records its verdict and takes the step a fault asks for.
+  void takeFinding(Row row, const RowFinding& finding, Starter starter);
 
   void systemDetail();
   void tcpipDetail(Starter starter);
   void networkDetail(Starter starter);
-  void mailDetail();
+  void mailDetail(Starter starter);
   bool offerRepair(Row row, std::string_view messageKey, const std::vector<std::string>& flatPairs);
 
   void startDownload();
@@ -199,6 +213,8 @@ class Corvane {
   std::string networkInUse_;
   std::string storeProblem_;  // why the network check could not read the store
   std::string tcpipInUse_;
+  std::string tcpipStoreProblem_;  // why the TCP/IP check could not read the store
+  std::string systemProblem_;      // why the system's version could not be read
   Value mails_;
   Value proxy_;
   ProxyList proxies_;  // proxy_ under names
