@@ -468,13 +468,14 @@ std::vector<VolumeRow> Corvane::hardwarePanelRows() const {
 
 void Corvane::systemDetail() { services_.view.runHardwarePanel(hardwarePanelRows()); }
 
-bool Corvane::offerRepair(Row row, std::string_view messageKey, const std::vector<std::string>& flatPairs) {
+bool Corvane::offerRepair(Row row, std::string_view messageKey, OfferSettings settings) {
   if (!prvs_.hasSettings()) return false;  // no repair without the provider's settings
   RepairOffer offer;
   offer.row = row;
   offer.messageKey = std::string(messageKey);
   offer.message = l(messageKey);
-  for (size_t i = 0; i + 1 < flatPairs.size(); i += 2) offer.pairs.emplace_back(flatPairs[i], flatPairs[i + 1]);
+  offer.settings = std::move(settings);
+  offer.recommendedHeading = l("recommended");
   const RepairPlan plan = services_.readers.planRepair(prvs_);
   offer.location = plan.location;
   offer.turnedOff = plan.turnedOff;
@@ -502,11 +503,11 @@ void Corvane::tcpipDetail(Starter starter) {
     const TcpipRecord record = TcpipRecord::fromList(judgedTcpipRecord());
     std::string current = l(v4 ? record.method : record.ipv6Method);
     const std::string recommended = l(v4 ? "DHCP" : "Automatic");
-    std::vector<std::string> pairs = {label, current, "", "", l("recommended"), "", label, recommended};
+    OfferSettings settings{{{label, current}}, {{label, recommended}}};
     // A check showed the code with its verdict; the button shows it again.
     if (starter == Starter::User) setCode(Row::Tcpip, ResultCode::MethodDiffers);
     // An offer that would change nothing the user can see is no offer.
-    if (current != recommended && offerRepair(Row::Tcpip, v4 ? "DHCPErrMsg" : "IPv6ErrMsg", pairs))
+    if (current != recommended && offerRepair(Row::Tcpip, v4 ? "DHCPErrMsg" : "IPv6ErrMsg", std::move(settings)))
       checkedAgain = repairAndCheckAgain(Button::TcpipDetail, starter);
   }
   // The rows checked after a repair say how it went; the panel is for the
@@ -528,8 +529,8 @@ void Corvane::networkDetail(Starter starter) {
           IsProxyOK_
               ? offerRepair(
                     Row::Network, "networkErrMsg",
-                    hardwareOfferPairs(PortEntry::fromList(judgedPortEntry(), false).port, prvs_, services_.strings))
-              : offerRepair(Row::Network, "networkProxyErrMsg", proxyOfferPairs(proxies_, prvs_, services_.strings));
+                    hardwareOfferSettings(PortEntry::fromList(judgedPortEntry(), false).port, prvs_, services_.strings))
+              : offerRepair(Row::Network, "networkProxyErrMsg", proxyOfferSettings(proxies_, prvs_, services_.strings));
     }
     if (answer) checkedAgain = repairAndCheckAgain(Button::NetworkDetail, starter);
   }

@@ -174,7 +174,7 @@ class Corvane {
   void tcpipDetail(Starter starter);
   void networkDetail(Starter starter);
   void mailDetail(Starter starter);
-  bool offerRepair(Row row, std::string_view messageKey, const std::vector<std::string>& flatPairs);
+  bool offerRepair(Row row, std::string_view messageKey, OfferSettings settings);
 
   void startDownload();
   // The line row's verdict; for a capture it says the line was recorded on
