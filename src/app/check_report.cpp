@@ -165,30 +165,24 @@ Json reportRows(const std::map<Row, ReportRow>& rows, const Corvane& controller,
   return out;
 }
 
+namespace {
+
+// A setting without a name continues the one above it (further proxy exceptions).
+Json settingsJson(const std::vector<OfferSetting>& settings) {
+  Json list = Json::array();
+  for (const OfferSetting& setting : settings) list.push_back(Json{{"name", setting.name}, {"value", setting.value}});
+  return list;
+}
+
+}  // namespace
+
 Json offerJson(const ReportOffer& offer) {
-  // The panel's rows: the current settings, an empty row, the "recommended"
-  // heading, then the recommended settings. A row without a name continues
-  // the one above it (further proxy exceptions).
-  Json current = Json::array();
-  Json recommended = Json::array();
-  bool afterBlank = false;
-  for (const auto& [name, value] : offer.offer.pairs) {
-    if (name.empty() && value.empty()) {
-      afterBlank = true;
-      continue;
-    }
-    Json& list = afterBlank ? recommended : current;
-    std::string trimmed = name;
-    while (!trimmed.empty() && trimmed.front() == ' ') trimmed.erase(0, 1);
-    if (afterBlank && list.empty() && value.empty()) continue;  // the heading
-    list.push_back(Json{{"name", trimmed}, {"value", value}});
-  }
   return Json{{"row", std::string(rowName(offer.offer.row))},
               {"message", offer.offer.messageKey},
               {"text", offer.offer.message},
               {"code", offer.code},
-              {"current", current},
-              {"recommended", recommended},
+              {"current", settingsJson(offer.offer.settings.current)},
+              {"recommended", settingsJson(offer.offer.settings.recommended)},
               {"plan", Json{{"location", textOrNull(offer.offer.location)}, {"turnedOff", offer.offer.turnedOff}}},
               {"accepted", offer.accepted}};
 }

@@ -19,7 +19,7 @@ const std::vector<Button> kAllButtons = {Button::SystemDetail, Button::TcpipDeta
                                          Button::MailDetail,   Button::Start,       Button::LineCheck,
                                          Button::Help,         Button::Quit};
 const std::vector<Button> kMainButtons = {Button::Start, Button::LineCheck, Button::Help, Button::Quit};
-// Accepted repair offers for one user action at most (see flag_).
+// Accepted repair offers for one user action at most (see acceptedRepairs_).
 constexpr int kMaxAcceptedRepairs = 3;
 // How long a tool runs before its row names it.
 constexpr double kNameWaitedToolAfter = 3.0;
@@ -58,7 +58,6 @@ Corvane::~Corvane() = default;
 // ---- start-up and rows ------------------------------------------------------
 
 void Corvane::awakeFromNib() {
-  flag_ = false;
   services_.view.armButtons(kMainButtons, true);
   clearAll();
   URLOK_ = services_.platform.exists("/System/Library/Frameworks/WebKit.framework");
@@ -133,9 +132,9 @@ void Corvane::OnButton(Button button) {
     case Button::Help: services_.view.openHelp(); break;
     case Button::Quit: OnCancel(); break;
     case Button::SystemDetail: systemDetail(); break;
-    case Button::TcpipDetail: tcpipDetail(); break;
-    case Button::NetworkDetail: networkDetail(); break;
-    case Button::MailDetail: mailDetail(); break;
+    case Button::TcpipDetail: tcpipDetail(Starter::User); break;
+    case Button::NetworkDetail: networkDetail(Starter::User); break;
+    case Button::MailDetail: mailDetail(Starter::User); break;
     default: break;
   }
 }
@@ -154,37 +153,103 @@ void Corvane::runSequence() {
   services_.readers.readToolsAfresh();
   AddTrackingContrl(false);
   clearAll();
-  checkSystemRow();
-  checkHardwareRow();
-  OnCheckNetwork();
-  OnCheckTCPIP();
-  OnCheckBrowser();
-  OnCheckMail();
+  for (Row row : {Row::System, Row::Hardware, Row::Network, Row::Tcpip, Row::Browser, Row::Mail})
+    checkRow(row, Starter::User);
   OnCheckURL();
 }
 
-void Corvane::checkSystemRow() {
-  displayText(Row::System, RowImage::Check, "check");
-  pause();
-  verdicts_.erase(Row::System);
-  os_ = services_.readers.getOS();
-  hdd_ = services_.readers.getHDD();
-  const std::string problem = services_.readers.systemVersionProblem();
-  noteUnansweredTools(Row::System);
-  const std::string text = formatText("%@\n%@ : %@", {os_, l("hdd"), hdd_});
-  if (problem.empty()) return displayText(Row::System, RowImage::Ok, text);
-  // Without its version the system's files and tools cannot be chosen
-  // with certainty: said, never shown as OK.
-  displayText(Row::System, RowImage::SysErr, text);
-  recordCause(Row::System, causeVerdict("systemVersionUnreadable", {problem}));
+void Corvane::OnCheckNetwork() { checkRow(Row::Network, Starter::User); }
+void Corvane::OnCheckTCPIP() { checkRow(Row::Tcpip, Starter::User); }
+void Corvane::OnCheckBrowser() { checkRow(Row::Browser, Starter::User); }
+void Corvane::OnCheckMail() { checkRow(Row::Mail, Starter::User); }
+
+void Corvane::checkRow(Row row, Starter starter) {
+  beginCheck(row);
+  readRow(row);
+  noteUnansweredTools(row);
+  takeFinding(row, judgeRow(row), starter);
 }
 
-void Corvane::checkHardwareRow() {
-  displayText(Row::Hardware, RowImage::Check, "check");
+void Corvane::beginCheck(Row row) {
+  displayText(row, RowImage::Check, "check");
+  clearCode(row);
   pause();
-  hardwareProfile_ = services_.readers.getSystemProfile("SPHardwareDataType");
-  noteUnansweredTools(Row::Hardware);
-  displayText(Row::Hardware, RowImage::Ok, hardwareRowText(hardwareProfile_, services_.strings));
+}
+
+void Corvane::readRow(Row row) {
+  switch (row) {
+    case Row::System:
+      os_ = services_.readers.getOS();
+      hdd_ = services_.readers.getHDD();
+      systemProblem_ = services_.readers.systemVersionProblem();
+      break;
+    case Row::Hardware: hardwareProfile_ = services_.readers.getSystemProfile("SPHardwareDataType"); break;
+    case Row::Network: {
+      NetworkReading reading = services_.readers.getNetwork();
+      networks_ = std::move(reading.ports);
+      networkIDs_ = std::move(reading.serviceIDs);
+      networkInUse_ = std::move(reading.inUse);
+      storeProblem_ = std::move(reading.storeProblem);
+      if (!networks_.isArray()) networks_ = Value(Value::Array{});
+      // No port list, no location entry or a location without ports: no
+      // port, no proxies. A port entry of one element has no proxy list; a
+      // short list has no proxies set at the indexes it lacks.
+      const Value& judged = judgedPortEntry();
+      const PortEntry entry = judged.isAbsent() ? PortEntry{} : PortEntry::fromList(judged, proxyListHasAutomatic());
+      port_ = entry.port;
+      mac_ = entry.mac;
+      proxy_ = judged.isAbsent() ? Value(Value::Array{}) : entry.proxyList;
+      proxies_ = entry.proxies;
+      IsProxyOK_ = !judged.isAbsent() && proxiesMatchProvider(proxies_, prvs_);
+      break;
+    }
+    case Row::Tcpip: {
+      TcpipReading reading = services_.readers.getTCPIP();
+      tcpips_ = std::move(reading.records);
+      tcpipIDs_ = std::move(reading.serviceIDs);
+      tcpipInUse_ = std::move(reading.inUse);
+      tcpipStoreProblem_ = std::move(reading.storeProblem);
+      if (!tcpips_.isArray()) tcpips_ = Value(Value::Array{});
+      break;
+    }
+    case Row::Browser: browsers_ = services_.readers.getBrowser(); break;
+    case Row::Mail: mails_ = services_.readers.getMail(); break;
+    case Row::Line: break;  // read by its download (OnCheckURL)
+  }
+}
+
+RowFinding Corvane::judgeRow(Row row) {
+  switch (row) {
+    case Row::System: return judgeSystemRow();
+    case Row::Hardware: return {{RowImage::Ok}, hardwareRowText(hardwareProfile_, services_.strings)};
+    case Row::Network: return judgeNetworkRow();
+    case Row::Tcpip: return judgeTcpipRow();
+    case Row::Browser: return {{RowImage::Ok}, browserRowText(browsers_)};
+    case Row::Mail: return judgeMailRow();
+    case Row::Line: break;
+  }
+  return {};
+}
+
+void Corvane::takeFinding(Row row, const RowFinding& finding, Starter starter) {
+  for (RowImage image : finding.images) displayText(row, image, finding.text);
+  verdicts_[row] = finding.verdict;
+  if (!finding.verdict.code.empty()) services_.view.setRowCode(row, finding.verdict.code);
+  if (finding.next == NextStep::None) return;
+  // The repair is offered from inside the check; a fault it does not set
+  // right is shown to whoever started the check.
+  const Starter detailStarter = finding.next == NextStep::OfferRepair ? Starter::Check : starter;
+  if (row == Row::Network) networkDetail(detailStarter);
+  if (row == Row::Tcpip) tcpipDetail(detailStarter);
+  if (row == Row::Mail) mailDetail(detailStarter);
+}
+
+RowFinding Corvane::judgeSystemRow() const {
+  const std::string text = formatText("%@\n%@ : %@", {os_, l("hdd"), hdd_});
+  if (systemProblem_.empty()) return {{RowImage::Ok}, text};
+  // Without its version the system's files and tools cannot be chosen
+  // with certainty: said, never shown as OK.
+  return {{RowImage::SysErr}, text, causeVerdict("systemVersionUnreadable", {systemProblem_})};
 }
 
 // ---- network ----------------------------------------------------------------
@@ -223,153 +288,86 @@ const Value& Corvane::judgedTcpipRecord() const {
   return tcpips_[0];
 }
 
-void Corvane::OnCheckNetwork() {
-  displayText(Row::Network, RowImage::Check, "check");
-  clearCode(Row::Network);
-  pause();
+ResultCode Corvane::networkFaultCode() const {
+  return IsProxyOK_ ? ResultCode::NoHardwareAddress : ResultCode::ProxiesDiffer;
+}
 
-  NetworkReading reading = services_.readers.getNetwork();
-  networks_ = std::move(reading.ports);
-  networkIDs_ = std::move(reading.serviceIDs);
-  networkInUse_ = std::move(reading.inUse);
-  storeProblem_ = std::move(reading.storeProblem);
-  noteUnansweredTools(Row::Network);
-  if (!networks_.isArray()) networks_ = Value(Value::Array{});
-
+RowFinding Corvane::judgeNetworkRow() {
   const Value& first = judgedPortEntry();
-  const std::string text = networkRowText(first, proxyListHasAutomatic(), services_.strings);
-  if (first.isAbsent()) {
-    // No port list, no location entry or a location without ports: nothing
-    // to check and nothing to repair.
-    port_.clear();
-    mac_.clear();
-    proxy_ = Value(Value::Array{});
-    proxies_ = {};
-    IsProxyOK_ = false;
-  } else {
-    // A port entry of one element has no proxy list; a short list has no
-    // proxies set at the indexes it lacks.
-    const PortEntry entry = PortEntry::fromList(first, proxyListHasAutomatic());
-    port_ = entry.port;
-    mac_ = entry.mac;
-    proxy_ = entry.proxyList;
-    proxies_ = entry.proxies;
-    IsProxyOK_ = proxiesMatchProvider(proxies_, prvs_);
-
-    if (!mac_.empty() && IsProxyOK_) {
-      IsNetworkErr_ = false;
-      displayText(Row::Network, RowImage::Ok, text);
-      return;
-    }
-  }
-  displayText(Row::Network, RowImage::Err, text);
+  RowFinding finding{{RowImage::Ok}, networkRowText(first, proxyListHasAutomatic(), services_.strings)};
+  IsNetworkErr_ = first.isAbsent() || mac_.empty() || !IsProxyOK_;
+  if (!IsNetworkErr_) return finding;
+  finding.images = {RowImage::Err};
+  // Without a port there is nothing to check and nothing to repair: the
+  // detail action tells the user so, and the row shows no code.
   if (first.isAbsent() && !storeProblem_.empty())
-    recordCause(Row::Network, causeVerdict("storeUnreadable", {storeProblem_}));
+    finding.verdict = causeVerdict("storeUnreadable", {storeProblem_});
   else if (first.isAbsent())
-    recordCause(Row::Network, causeVerdict("noPort"));
+    finding.verdict = causeVerdict("noPort");
   else
-    recordCause(Row::Network, causeVerdict(IsProxyOK_ ? "noHardwareAddress" : "proxiesDiffer", {port_}));
-  IsNetworkErr_ = true;
-  flag_ = true;
-  OnButton(Button::NetworkDetail);
+    finding.verdict =
+        withCode(networkFaultCode(), causeVerdict(IsProxyOK_ ? "noHardwareAddress" : "proxiesDiffer", {port_}));
+  finding.next = NextStep::OfferRepair;
+  return finding;
 }
 
 // ---- TCP/IP -----------------------------------------------------------------
 
-void Corvane::OnCheckTCPIP() {
-  displayText(Row::Tcpip, RowImage::Check, "check");
-  clearCode(Row::Tcpip);
-  pause();
-
-  TcpipReading reading = services_.readers.getTCPIP();
-  tcpips_ = std::move(reading.records);
-  tcpipIDs_ = std::move(reading.serviceIDs);
-  tcpipInUse_ = std::move(reading.inUse);
-  noteUnansweredTools(Row::Tcpip);
-  if (!tcpips_.isArray()) tcpips_ = Value(Value::Array{});
-  if (tcpips_.count() == 0) {
-    displayText(Row::Tcpip, RowImage::Err, l("noNetwork"));
-    IsTcpipErr_ = false;
-    IsIPv6Err_ = false;
-    setCode(Row::Tcpip, ResultCode::NoTcpipService);
-    recordCause(Row::Tcpip, reading.storeProblem.empty() ? causeVerdict("noTcpipService")
-                                                         : causeVerdict("storeUnreadable", {reading.storeProblem}));
-    return;
-  }
+RowFinding Corvane::judgeTcpipRow() {
+  IsTcpipErr_ = false;
+  IsIPv6Err_ = false;
+  if (tcpips_.count() == 0)
+    return {{RowImage::Err},
+            l("noNetwork"),
+            withCode(ResultCode::NoTcpipService, tcpipStoreProblem_.empty()
+                                                     ? causeVerdict("noTcpipService")
+                                                     : causeVerdict("storeUnreadable", {tcpipStoreProblem_}))};
 
   const TcpipRecord record = TcpipRecord::fromList(judgedTcpipRecord());
   const std::string& ip = record.address.address;
   const std::string& method = record.method;
   const std::string& server = record.dnsServerInUse;
-  const std::string text = tcpipRowText(record, services_.strings);
+  RowFinding finding{{RowImage::Ok}, tcpipRowText(record, services_.strings)};
 
   // A provider that prescribes no method leaves the method unjudged.
   bool methodOk = !prvs_.tcp.has_value() || method == *prvs_.tcp;
   bool ok = intValueOfText(ip) != 0 && intValueOfText(server) != 0 &&
             (isEmptyText(prvs_.routerip) || server == *prvs_.routerip) && methodOk;
-  IsTcpipErr_ = false;
-  IsIPv6Err_ = false;
-  if (ok) {
-    displayText(Row::Tcpip, RowImage::Ok, text);
-    return;
-  }
-  displayText(Row::Tcpip, RowImage::SysErr, text);
+  if (ok) return finding;
   if (methodOk) {
-    setCode(Row::Tcpip, ResultCode::AddressOrDnsFault);
-    if (intValueOfText(ip) == 0)
-      recordCause(Row::Tcpip, causeVerdict("noAddress", {record.address.interfaceName}));
-    else if (intValueOfText(server) == 0)
-      recordCause(Row::Tcpip, causeVerdict("noDnsServer"));
-    else
-      recordCause(Row::Tcpip, causeVerdict("dnsServerNotRouter", {server, prvs_.routerip.value_or("")}));
-  } else if (*prvs_.tcp != kRepairedMethod) {
+    finding.images = {RowImage::SysErr};
+    RowVerdict cause = intValueOfText(ip) == 0 ? causeVerdict("noAddress", {record.address.interfaceName})
+                       : intValueOfText(server) == 0
+                           ? causeVerdict("noDnsServer")
+                           : causeVerdict("dnsServerNotRouter", {server, prvs_.routerip.value_or("")});
+    finding.verdict = withCode(ResultCode::AddressOrDnsFault, std::move(cause));
+    finding.next = NextStep::ShowDetail;
+    return finding;
+  }
+  finding.images = {RowImage::SysErr, RowImage::Err};
+  if (*prvs_.tcp != kRepairedMethod) {
     // The repair sets DHCP and nothing else: a method it cannot set is a
     // fault for the user to put right, shown with the TCP/IP panel.
-    displayText(Row::Tcpip, RowImage::Err, text);
-    setCode(Row::Tcpip, ResultCode::MethodDiffers);
-    recordCause(Row::Tcpip, causeVerdict("methodNotRepairable", {method, *prvs_.tcp}));
-  } else {
-    displayText(Row::Tcpip, RowImage::Err, text);
-    recordCause(Row::Tcpip, causeVerdict("methodDiffers", {method, *prvs_.tcp}));
-    flag_ = true;
-    IsTcpipErr_ = true;
+    finding.verdict = withCode(ResultCode::MethodDiffers, causeVerdict("methodNotRepairable", {method, *prvs_.tcp}));
+    finding.next = NextStep::ShowDetail;
+    return finding;
   }
-  OnButton(Button::TcpipDetail);
+  IsTcpipErr_ = true;
+  finding.verdict = causeVerdict("methodDiffers", {method, *prvs_.tcp});
+  // Without a network port the detail action offers nothing and the row shows no code.
+  if (networks_.count() != 0) finding.verdict.code = resultCodeText(ResultCode::MethodDiffers);
+  finding.next = NextStep::OfferRepair;
+  return finding;
 }
 
-// ---- browser and mail -------------------------------------------------------
+// ---- mail -------------------------------------------------------------------
 
-void Corvane::OnCheckBrowser() {
-  displayText(Row::Browser, RowImage::Check, "check");
-  clearCode(Row::Browser);
-  pause();
-
-  browsers_ = services_.readers.getBrowser();
-  noteUnansweredTools(Row::Browser);
-  const std::string text = browserRowText(browsers_);
-  displayText(Row::Browser, RowImage::Ok, text);
-}
-
-void Corvane::OnCheckMail() {
-  displayText(Row::Mail, RowImage::Check, "check");
-  clearCode(Row::Mail);
-  pause();
-
-  mails_ = services_.readers.getMail();
-  noteUnansweredTools(Row::Mail);
+RowFinding Corvane::judgeMailRow() const {
   const MailList mail = MailList::fromList(mails_);
   const std::string text = mailRowText(mail, services_.strings);
-  if (!mail.installed || mail.accountCount != 0) {
-    displayText(Row::Mail, RowImage::Ok, text);
-    return;
-  }
+  if (!mail.installed || mail.accountCount != 0) return {{RowImage::Ok}, text};
   // Mail without an account.
-  displayText(Row::Mail, RowImage::Err, text);
-  recordCause(Row::Mail, causeVerdict("noMailAccount"));
-  if (flag_)
-    setCode(Row::Mail, ResultCode::NoMailAccount);
-  else
-    OnButton(Button::MailDetail);
+  return {{RowImage::Err}, text, causeVerdict("noMailAccount"), NextStep::ShowDetail};
 }
 
 int Corvane::RunMailSetupApp() {
@@ -397,9 +395,7 @@ void Corvane::OnCheckURL() {
     AddTrackingContrl(true);
     return;
   }
-  displayText(Row::Line, RowImage::Check, "check");
-  clearCode(Row::Line);
-  pause();
+  beginCheck(Row::Line);
   startDownload();
 }
 
@@ -472,13 +468,14 @@ std::vector<VolumeRow> Corvane::hardwarePanelRows() const {
 
 void Corvane::systemDetail() { services_.view.runHardwarePanel(hardwarePanelRows()); }
 
-bool Corvane::offerRepair(Row row, std::string_view messageKey, const std::vector<std::string>& flatPairs) {
+bool Corvane::offerRepair(Row row, std::string_view messageKey, OfferSettings settings) {
   if (!prvs_.hasSettings()) return false;  // no repair without the provider's settings
   RepairOffer offer;
   offer.row = row;
   offer.messageKey = std::string(messageKey);
   offer.message = l(messageKey);
-  for (size_t i = 0; i + 1 < flatPairs.size(); i += 2) offer.pairs.emplace_back(flatPairs[i], flatPairs[i + 1]);
+  offer.settings = std::move(settings);
+  offer.recommendedHeading = l("recommended");
   const RepairPlan plan = services_.readers.planRepair(prvs_);
   offer.location = plan.location;
   offer.turnedOff = plan.turnedOff;
@@ -495,8 +492,9 @@ bool Corvane::offerRepair(Row row, std::string_view messageKey, const std::vecto
   return accepted;
 }
 
-void Corvane::tcpipDetail() {
-  if (!flag_) acceptedRepairs_ = 0;  // the user's button
+void Corvane::tcpipDetail(Starter starter) {
+  if (starter == Starter::User) acceptedRepairs_ = 0;
+  bool checkedAgain = false;
   if (networks_.count() == 0) {
     AlertShow("networkNoMsg");
   } else if (IsTcpipErr_ || IsIPv6Err_) {
@@ -505,36 +503,38 @@ void Corvane::tcpipDetail() {
     const TcpipRecord record = TcpipRecord::fromList(judgedTcpipRecord());
     std::string current = l(v4 ? record.method : record.ipv6Method);
     const std::string recommended = l(v4 ? "DHCP" : "Automatic");
-    std::vector<std::string> pairs = {label, current, "", "", l("recommended"), "", label, recommended};
-    setCode(Row::Tcpip, ResultCode::MethodDiffers);
+    OfferSettings settings{{{label, current}}, {{label, recommended}}};
+    // A check showed the code with its verdict; the button shows it again.
+    if (starter == Starter::User) setCode(Row::Tcpip, ResultCode::MethodDiffers);
     // An offer that would change nothing the user can see is no offer.
-    if (current != recommended && offerRepair(Row::Tcpip, v4 ? "DHCPErrMsg" : "IPv6ErrMsg", pairs))
-      repairNetwork(Button::TcpipDetail);
+    if (current != recommended && offerRepair(Row::Tcpip, v4 ? "DHCPErrMsg" : "IPv6ErrMsg", std::move(settings)))
+      checkedAgain = repairAndCheckAgain(Button::TcpipDetail, starter);
   }
-  if (!flag_) services_.view.runTcpipPanel(tcpips_, networks_, panelServiceIDs());
-  flag_ = false;
+  // The rows checked after a repair say how it went; the panel is for the
+  // user who asked for it.
+  if (starter == Starter::User && !checkedAgain) services_.view.runTcpipPanel(tcpips_, networks_, panelServiceIDs());
 }
 
-void Corvane::networkDetail() {
-  if (!flag_) acceptedRepairs_ = 0;  // the user's button
+void Corvane::networkDetail(Starter starter) {
+  if (starter == Starter::User) acceptedRepairs_ = 0;
+  bool checkedAgain = false;
   if (IsNetworkErr_) {
     bool answer = false;
     if (judgedPortEntry().isAbsent()) {
       // No port to repair: the user is told, nothing is offered.
       AlertShow("networkNoMsg");
     } else {
-      setCode(Row::Network, IsProxyOK_ ? ResultCode::NoHardwareAddress : ResultCode::ProxiesDiffer);
+      if (starter == Starter::User) setCode(Row::Network, networkFaultCode());
       answer =
           IsProxyOK_
               ? offerRepair(
                     Row::Network, "networkErrMsg",
-                    hardwareOfferPairs(PortEntry::fromList(judgedPortEntry(), false).port, prvs_, services_.strings))
-              : offerRepair(Row::Network, "networkProxyErrMsg", proxyOfferPairs(proxies_, prvs_, services_.strings));
+                    hardwareOfferSettings(PortEntry::fromList(judgedPortEntry(), false).port, prvs_, services_.strings))
+              : offerRepair(Row::Network, "networkProxyErrMsg", proxyOfferSettings(proxies_, prvs_, services_.strings));
     }
-    if (answer) repairNetwork(Button::NetworkDetail);
+    if (answer) checkedAgain = repairAndCheckAgain(Button::NetworkDetail, starter);
   }
-  if (!flag_) services_.view.runNetworkPanel(networks_, proxyListHasAutomatic());
-  flag_ = false;
+  if (starter == Starter::User && !checkedAgain) services_.view.runNetworkPanel(networks_, proxyListHasAutomatic());
 }
 
 Value Corvane::mailAccounts() const {
@@ -542,7 +542,11 @@ Value Corvane::mailAccounts() const {
   return accounts.isArray() ? accounts : Value(Value::Array{});
 }
 
-void Corvane::mailDetail() { services_.view.runMailPanel(mailAccounts()); }
+void Corvane::mailDetail(Starter starter) {
+  // Inside an action a check started no panel opens: the code tells instead.
+  if (starter == Starter::Check) return setCode(Row::Mail, ResultCode::NoMailAccount);
+  services_.view.runMailPanel(mailAccounts());
+}
 
 bool Corvane::rootIsCapture() const { return readCaptureManifest(services_.platform).has_value(); }
 
@@ -554,16 +558,19 @@ void Corvane::makeFixKit() {
   services_.view.showAlert(Alert{key, l("title"), formatText(l(key), {kit ? folder : kit.error().sentence}), l("OK")});
 }
 
-void Corvane::repairNetwork(Button detail) {
+void Corvane::repairNetwork(Button detail) { repairAndCheckAgain(detail, Starter::User); }
+
+bool Corvane::repairAndCheckAgain(Button detail, Starter starter) {
+  const bool userStarted = starter == Starter::User;
   // A capture is the customer's Mac as it was: it gets a kit to install
   // there; nothing is changed here and no row is checked again.
   if (rootIsCapture()) {
     makeFixKit();
-    return;
+    return false;
   }
   // A user-started repair checks the line again at its end; a line check
   // still running from before must not end in the middle of the repair.
-  if (!flag_) lineCheck_.retire();
+  if (userStarted) lineCheck_.retire();
   AddTrackingContrl(false);
   services_.view.redraw();
   services_.view.showWaitPanel(true);
@@ -577,15 +584,15 @@ void Corvane::repairNetwork(Button detail) {
         Alert{"repairWarning", l("title"), formatText(l("repairWarning"), {repair.warning}), l("OK")});
   if (!ok) {
     services_.view.showWaitPanel(false);
-    if (!flag_) AddTrackingContrl(true);
-    return;
+    if (userStarted) AddTrackingContrl(true);
+    return false;
   }
   for (Row row : {Row::Network, Row::Tcpip}) {
     services_.view.setRowImage(row, RowImage::Before);
     services_.view.setRowText(row, "");
     services_.view.setRowCode(row, "");
   }
-  if (!flag_) {
+  if (userStarted) {
     services_.view.setRowImage(Row::Line, RowImage::Before);
     services_.view.setRowText(Row::Line, "");
     services_.view.setRowCode(Row::Line, "");
@@ -593,17 +600,16 @@ void Corvane::repairNetwork(Button detail) {
   services_.view.showWaitPanel(false);
   // The repaired system is read anew: its tools answer afresh.
   services_.readers.readToolsAfresh();
-  // Whether the user started this repair is decided by flag as it stood on
-  // entry: the re-checks below may offer a repair again and change flag.
-  bool userStarted = !flag_;
-  OnCheckNetwork();
-  if (detail == Button::TcpipDetail) OnCheckTCPIP();
+  // The re-checks belong to the action that made the repair; one that finds
+  // the fault again offers the repair again, nested.
+  checkRow(Row::Network, starter);
+  if (detail == Button::TcpipDetail) checkRow(Row::Tcpip, starter);
   if (userStarted) {
-    if (detail == Button::NetworkDetail) OnCheckTCPIP();
+    if (detail == Button::NetworkDetail) checkRow(Row::Tcpip, starter);
     OnCheckURL();
     AddTrackingContrl(true);
   }
-  flag_ = true;
+  return true;
 }
 
 }  // namespace corvane

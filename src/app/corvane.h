@@ -15,6 +15,7 @@
 #include "app/line_check.h"
 #include "app/reader_records.h"
 #include "app/result_codes.h"
+#include "app/row_finding.h"
 #include "app/row_verdict.h"
 #include "core/bundle.h"
 #include "core/capture_platform.h"
@@ -25,6 +26,14 @@
 #include "provider/provider_datas.h"
 
 namespace corvane {
+
+// Who started an action. The user starts the sequence, the line check and
+// the detail actions by their buttons, and the repairs accepted there. A
+// check that finds a fault it can offer to repair enters its row's detail
+// action itself: that action shows no panel, and the repair it makes, with
+// its re-checks, leaves the line check and the buttons to the sequence
+// around it.
+enum class Starter { User, Check };
 
 // The fixed waits of the sequence and the line check; tests shorten them.
 struct CorvaneTimings {
@@ -66,6 +75,7 @@ class Corvane {
   void displayText(Row row, RowImage image, std::string_view text);
   void AlertShow(std::string_view messageKey);
 
+  // A row's check as the user's own; the sequence checks each row alike.
   void OnCheckNetwork();
   void OnCheckTCPIP();
   void OnCheckBrowser();
@@ -85,7 +95,7 @@ class Corvane {
   const CapturePlatform* capture() const { return asCapture(services_.platform); }
 
   // The repair run after an accepted offer, made by the TCP/IP or the network
-  // detail action.
+  // detail action, as the user's own.
   void repairNetwork(Button detail);
 
   // The controller's fields, for front ends and tests.
@@ -120,8 +130,6 @@ class Corvane {
   const Value& proxy() const { return proxy_; }
   const std::string& port() const { return port_; }
   const std::string& mac() const { return mac_; }
-  // The re-entry flag (see flag_ below).
-  bool flag() const { return flag_; }
   bool IsNetworkErr() const { return IsNetworkErr_; }
   bool IsTcpipErr() const { return IsTcpipErr_; }
   bool IsIPv6Err() const { return IsIPv6Err_; }
@@ -144,14 +152,29 @@ class Corvane {
   void pause();
 
   void runSequence();
-  void checkSystemRow();
-  void checkHardwareRow();
+  // A row's check, one of the system, hardware, network, TCP/IP, browser and
+  // mail rows: the row says it is checking, the system is read (the readings
+  // are kept for the panels and the report), and the finding is acted on.
+  void checkRow(Row row, Starter starter);
+  void beginCheck(Row row);
+  void readRow(Row row);
+  // What the kept readings of the row show; the network and TCP/IP judges
+  // also keep whether their detail action has a repair to offer.
+  RowFinding judgeRow(Row row);
+  RowFinding judgeSystemRow() const;
+  RowFinding judgeNetworkRow();
+  // The network row's code for a port with a fault.
+  ResultCode networkFaultCode() const;
+  RowFinding judgeTcpipRow();
+  RowFinding judgeMailRow() const;
+  // Shows the row, records its verdict and takes the step a fault asks for.
+  void takeFinding(Row row, const RowFinding& finding, Starter starter);
 
   void systemDetail();
-  void tcpipDetail();
-  void networkDetail();
-  void mailDetail();
-  bool offerRepair(Row row, std::string_view messageKey, const std::vector<std::string>& flatPairs);
+  void tcpipDetail(Starter starter);
+  void networkDetail(Starter starter);
+  void mailDetail(Starter starter);
+  bool offerRepair(Row row, std::string_view messageKey, OfferSettings settings);
 
   void startDownload();
   // The line row's verdict; for a capture it says the line was recorded on
@@ -161,6 +184,9 @@ class Corvane {
 
   // The root is a customer's capture: repaired through a fix kit, never in place.
   bool rootIsCapture() const;
+  // Repairs after the offer of the detail action, then checks the rows the
+  // repair touched again; true when it did (neither failed nor made a kit).
+  bool repairAndCheckAgain(Button detail, Starter starter);
   // Writes the capture's fix kit into the folder the view chooses and says
   // where, or why not; a declined choice writes nothing.
   void makeFixKit();
@@ -187,6 +213,8 @@ class Corvane {
   std::string networkInUse_;
   std::string storeProblem_;  // why the network check could not read the store
   std::string tcpipInUse_;
+  std::string tcpipStoreProblem_;  // why the TCP/IP check could not read the store
+  std::string systemProblem_;      // why the system's version could not be read
   Value mails_;
   Value proxy_;
   ProxyList proxies_;  // proxy_ under names
@@ -198,25 +226,10 @@ class Corvane {
   bool IsIPv6Err_ = false;
   bool IsProxyOK_ = false;
   bool URLOK_ = false;
-  // The re-entry rule. A detail action (TCP/IP or network) is entered
-  // either by the user's button or by a check that found a fault, and an
-  // accepted offer repairs, then checks the network rows again, which may
-  // offer a repair again from inside the repair. flag_ tells them apart:
-  // - A check sets it before it enters the detail action itself; the action
-  //   then shows no detail panel, and a repair made from it neither retires
-  //   nor restarts the line check, nor re-arms the buttons: the sequence
-  //   that runs it does so at its end.
-  // - flag_ false on entering repairNetwork means the user started it: it
-  //   retires a running line check, clears the line row, re-checks TCP/IP
-  //   and the line after the network and re-arms the buttons.
-  // - repairNetwork leaves it set, so the detail action that made the offer
-  //   shows no panel after a repair; the TCP/IP and network detail actions
-  //   clear it on their way out, and awakeFromNib clears it at start.
-  // A repair that does not cure the fault is thus offered again, nested; at
-  // most kMaxAcceptedRepairs offers per user action may be accepted
-  // (acceptedRepairs_, reset when the user starts a sequence or a detail
-  // action), so that nesting ends even when every offer is accepted.
-  bool flag_ = false;
+  // A repair that does not cure the fault is offered again from its own
+  // re-check, nested; at most kMaxAcceptedRepairs offers per user action may
+  // be accepted (reset when the user starts a sequence or a detail action),
+  // so that nesting ends even when every offer is accepted.
   int acceptedRepairs_ = 0;
   // The row whose check is running, for the name of a tool it waits for.
   Row checkingRow_ = Row::System;

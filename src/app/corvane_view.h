@@ -47,13 +47,32 @@ struct Alert {
   std::string button;   // localized "OK"
 };
 
+// One setting of a repair offer. A detail of the setting above it (a
+// proxy's protocol) is shown indented; a setting without a name continues
+// the one above it (further proxy exceptions).
+struct OfferSetting {
+  std::string name;
+  std::string value;
+  bool indented = false;
+
+  bool operator==(const OfferSetting&) const = default;
+};
+
+// The current settings of a fault and the recommended ones.
+struct OfferSettings {
+  std::vector<OfferSetting> current;
+  std::vector<OfferSetting> recommended;
+};
+
 // The repair panel's question: an explanation and the current settings
-// against the recommended ones, one (name, result) pair per table row.
+// against the recommended ones. Views lay the settings out with offerTable
+// (repair_panel_model.h).
 struct RepairOffer {
   Row row = Row::Network;  // the row whose fault is offered for repair
   std::string messageKey;  // "networkErrMsg", "networkProxyErrMsg", "DHCPErrMsg", "IPv6ErrMsg"
   std::string message;     // its localized text
-  std::vector<std::pair<std::string, std::string>> pairs;
+  OfferSettings settings;
+  std::string recommendedHeading;  // the localized heading of the recommended settings
   // What the repair will do: the location it switches to and the services
   // it turns off ("" and none when not known), and the same as localized
   // sentences to show beside the table.

@@ -1,5 +1,7 @@
 #include "app/recording_view.h"
 
+#include "app/repair_panel_model.h"
+
 namespace corvane {
 namespace {
 
@@ -55,7 +57,7 @@ bool RecordingView::runRepairPanel(const RepairOffer& offer) {
   // report's "offers" give them named fields.
   offers_.push_back(ReportOffer{offer, rows_[offer.row].code, answer});
   Json pairs = Json::array();
-  for (const auto& [name, result] : offer.pairs) pairs.push_back(Json::array({name, result}));
+  for (const auto& [name, result] : offerTable(offer)) pairs.push_back(Json::array({name, result}));
   Json event{{"event", "offer"},
              {"message", offer.messageKey},
              {"code", rows_[offer.row].code},

@@ -10,8 +10,8 @@ namespace {
 constexpr std::string_view kNotFound = "----------";
 
 // The offer's label of each protocol, in list order.
-constexpr std::string_view kProxyLabels[kProxyProtocolCount] = {"  HTTP",  "  Socks", "  FTP", "  Gopher",
-                                                                "  https", "  RTSP",  "  Mail"};
+constexpr std::string_view kProxyLabels[kProxyProtocolCount] = {"HTTP",  "Socks", "FTP", "Gopher",
+                                                                "https", "RTSP",  "Mail"};
 
 std::string_view proxyLabel(ProxyProtocol protocol) { return kProxyLabels[static_cast<size_t>(protocol)]; }
 
@@ -114,55 +114,53 @@ std::string browserRowText(const Value& browsers) {
 
 namespace {
 
-void addPair(std::vector<std::string>& pairs, std::string name, std::string result) {
-  pairs.push_back(std::move(name));
-  pairs.push_back(std::move(result));
+void add(std::vector<OfferSetting>& settings, std::string name, std::string value, bool indented = false) {
+  settings.push_back(OfferSetting{std::move(name), std::move(value), indented});
 }
 
-// The empty pair, "recommended", then the provider's proxies.
-void addRecommendedProxies(std::vector<std::string>& pairs, const ProviderDatas& prvs, const LocalizedStrings& l) {
-  addPair(pairs, "", "");
-  addPair(pairs, l("recommended"), "");
+// The provider's proxies.
+std::vector<OfferSetting> recommendedProxies(const ProviderDatas& prvs, const LocalizedStrings& l) {
+  std::vector<OfferSetting> settings;
   if (!prvs.p_enable) {
-    addPair(pairs, l("proxy"), l("no"));
-    return;
+    add(settings, l("proxy"), l("no"));
+    return settings;
   }
-  addPair(pairs, l("proxy"), l("exist"));
+  add(settings, l("proxy"), l("exist"));
   const std::pair<const std::string&, ProxyProtocol> recommended[] = {{prvs.p_http, ProxyProtocol::Http},
                                                                       {prvs.p_socks, ProxyProtocol::Socks},
                                                                       {prvs.p_ftp, ProxyProtocol::Ftp},
                                                                       {prvs.p_gopher, ProxyProtocol::Gopher},
                                                                       {prvs.p_secure, ProxyProtocol::Https}};
   for (const auto& [value, protocol] : recommended)
-    if (!value.empty()) addPair(pairs, std::string(proxyLabel(protocol)), value);
+    if (!value.empty()) add(settings, std::string(proxyLabel(protocol)), value, true);
+  return settings;
 }
 
 }  // namespace
 
-std::vector<std::string> hardwareOfferPairs(const std::string& port, const ProviderDatas& prvs,
-                                            const LocalizedStrings& l) {
-  std::vector<std::string> pairs;
-  addPair(pairs, l("port"), port);
-  addPair(pairs, l("mac"), l("no"));
-  addRecommendedProxies(pairs, prvs, l);
-  return pairs;
+OfferSettings hardwareOfferSettings(const std::string& port, const ProviderDatas& prvs, const LocalizedStrings& l) {
+  OfferSettings settings;
+  add(settings.current, l("port"), port);
+  add(settings.current, l("mac"), l("no"));
+  settings.recommended = recommendedProxies(prvs, l);
+  return settings;
 }
 
-std::vector<std::string> proxyOfferPairs(const ProxyList& proxies, const ProviderDatas& prvs,
-                                         const LocalizedStrings& l) {
-  std::vector<std::string> pairs;
+OfferSettings proxyOfferSettings(const ProxyList& proxies, const ProviderDatas& prvs, const LocalizedStrings& l) {
+  OfferSettings settings;
   if (proxies.complete) {
-    addPair(pairs, l("proxy"), l("exist"));
+    add(settings.current, l("proxy"), l("exist"));
     for (size_t i = 0; i < kProxyProtocolCount; ++i)
-      if (!proxies.protocols[i].empty()) addPair(pairs, std::string(kProxyLabels[i]), proxies.protocols[i]);
-    if (!proxies.automatic.empty()) addPair(pairs, "  " + l("auto"), proxies.automatic);
+      if (!proxies.protocols[i].empty())
+        add(settings.current, std::string(kProxyLabels[i]), proxies.protocols[i], true);
+    if (!proxies.automatic.empty()) add(settings.current, l("auto"), proxies.automatic, true);
     for (size_t i = 0; i < proxies.exceptions.size(); ++i)
-      addPair(pairs, i == 0 ? l("exception") : "", proxies.exceptions[i]);
+      add(settings.current, i == 0 ? l("exception") : "", proxies.exceptions[i]);
   } else {
-    addPair(pairs, l("proxy"), l("no"));
+    add(settings.current, l("proxy"), l("no"));
   }
-  addRecommendedProxies(pairs, prvs, l);
-  return pairs;
+  settings.recommended = recommendedProxies(prvs, l);
+  return settings;
 }
 
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/corvane_view.h"
 #include "app/reader_records.h"
 #include "core/localized_strings.h"
 #include "core/plist_value.h"
@@ -53,19 +54,17 @@ std::string mailRowText(const MailList& mail, const LocalizedStrings& strings);
 // gives the empty text.
 std::string browserRowText(const Value& browsers);
 
-// The network repair offer's rows, flat (name, result, name, result...):
-// the port's proxies ("proxy" "exist", then each protocol, the automatic
-// proxy and the exceptions that are set, the exceptions' name on the first
-// only; or "proxy" "no" when the list is not complete), an empty pair, then
-// "recommended" and the provider's proxies the same way (HTTP, Socks, FTP,
-// Gopher and https that are set, or "proxy" "no" with its proxy off).
+// The network repair offer's settings. Current: the port's proxies ("proxy"
+// "exist", then each protocol, the automatic proxy and the exceptions that
+// are set, the protocols and the automatic proxy as its details, the
+// exceptions' name on the first only; or "proxy" "no" when the list is not
+// complete). Recommended: the provider's proxies the same way (HTTP, Socks,
+// FTP, Gopher and https that are set, or "proxy" "no" with its proxy off).
 // The offer for a port without a hardware address, whose proxies are already
 // as prescribed: the current side names the port and its missing address
 // (the same proxies on both sides would offer no change), then the same
-// "recommended" side.
-std::vector<std::string> hardwareOfferPairs(const std::string& port, const ProviderDatas& prvs,
-                                            const LocalizedStrings& l);
-std::vector<std::string> proxyOfferPairs(const ProxyList& proxies, const ProviderDatas& prvs,
-                                         const LocalizedStrings& strings);
+// recommended side.
+OfferSettings hardwareOfferSettings(const std::string& port, const ProviderDatas& prvs, const LocalizedStrings& l);
+OfferSettings proxyOfferSettings(const ProxyList& proxies, const ProviderDatas& prvs, const LocalizedStrings& strings);
 
 }  // namespace corvane

@@ -101,7 +101,7 @@ bool CheckView::runRepairPanel(const RepairOffer& offer) {
   std::ostringstream table;
   table << '\n' << escapeControls(offer.message) << '\n';
   size_t width = 0;
-  auto rows = repairPanelRows(offer.pairs);
+  auto rows = repairPanelRows(offerTable(offer));
   for (const auto& row : rows) width = std::max(width, displayWidth(escapeControls(row.name, false)));
   for (const auto& row : rows)
     table << "    " << padToWidth(escapeControls(row.name, false), width + 1) << escapeControls(row.result, false)

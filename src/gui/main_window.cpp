@@ -20,6 +20,7 @@
 #include <ctime>
 
 #include "app/corvane.h"
+#include "app/repair_panel_model.h"
 #include "app/report_assembly.h"
 #include "core/os_version.h"
 #include "gui/hardware_panel.h"
@@ -339,7 +340,7 @@ bool MainWindow::runRepairPanel(const RepairOffer& offer) {
   std::string message = offer.message;
   for (size_t i = 0; i < offer.planLines.size(); ++i) message += (i == 0 ? "\n\n" : "\n") + offer.planLines[i];
   // Past the controller's limit the answer does not count: nothing is repaired.
-  const bool accepted = repairPanel_->showPanel(message, offer.pairs, offer.fixKit) == 1 && offer.acceptable;
+  const bool accepted = repairPanel_->showPanel(message, offerTable(offer), offer.fixKit) == 1 && offer.acceptable;
   offers_.push_back(ReportOffer{offer, reportRows_[offer.row].code, accepted});
   return accepted;
 }

@@ -53,6 +53,13 @@ std::unique_ptr<Platform> AppTest::makePlatform(const std::string& systemRoot, c
 
 Json AppTest::row(Row r) const { return view->rowsJson()[std::string(rowName(r))]; }
 
+bool AppTest::tcpipButtonOpensItsPanel() {
+  const size_t before = events("panel").size();
+  press(Button::TcpipDetail);
+  const std::vector<Json> panels = events("panel");
+  return panels.size() == before + 1 && panels.back()["panel"] == "tcpip";
+}
+
 std::vector<Json> AppTest::events(const std::string& kind) const {
   std::vector<Json> found;
   for (const auto& e : view->events())

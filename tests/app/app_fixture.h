@@ -181,6 +181,11 @@ class AppTest : public ::testing::Test {
 
   // Presses a button and lets the line check end.
   void press(Button button);
+  // Presses the TCP/IP detail button: true when its panel opened, as it does
+  // for the user unless a repair accepted there checked the rows again. A
+  // panel that stays shut tells that the controller still took the button
+  // for part of an action before it.
+  bool tcpipButtonOpensItsPanel();
 
   // A platform on real files (captured systems, real downloads), with its
   // own temporary folder; the test keeps both.

@@ -157,6 +157,23 @@ TEST_F(CheckReport, OffersHaveNamedCurrentAndRecommendedSettings) {
   EXPECT_EQ(report["rows"]["network"]["facts"]["proxies"]["exceptions"], Json::parse(R"(["*.local","10/8"])"));
 }
 
+// An empty exception is a setting like any other: it neither ends the
+// current settings nor moves the rest to the recommended side.
+TEST_F(CheckReport, AnEmptyProxyExceptionStaysAmongTheCurrentSettings) {
+  readers.network = portList(
+      "Home", {{"Home",
+                {portEntry("Built-in Ethernet", "00:0a:95:01:02:03",
+                           proxyList({"proxy.isp.jp:8080", "", "", "", "", "", ""}, {"*.local", "", "10/8"}))}}});
+  start();
+  press(Button::Start);
+  Json report = this->report();
+  ASSERT_EQ(report["offers"].size(), 1u);
+  EXPECT_EQ(report["offers"][0]["current"],
+            Json::parse(R"([{"name":"proxy","value":"exist"},{"name":"HTTP","value":"proxy.isp.jp:8080"},
+    {"name":"exception","value":"*.local"},{"name":"","value":""},{"name":"","value":"10/8"}])"));
+  EXPECT_EQ(report["offers"][0]["recommended"], Json::parse(R"([{"name":"proxy","value":"no"}])"));
+}
+
 TEST_F(CheckReport, PlaceholdersBecomeNullOrTheNotFoundText) {
   Json json = Json::parse(R"({"a":"----------","b":["x ---------- y"],"c":{"d":"kept"}})");
   replacePlaceholders(json, "not found");

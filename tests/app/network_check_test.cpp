@@ -82,7 +82,7 @@ TEST_P(NetworkCheck, VerdictCodeAndOffer) {
   }
   // The check offered from the middle of the sequence: no panel opened.
   EXPECT_TRUE(events("panel").empty());
-  EXPECT_FALSE(corvane->flag());
+  EXPECT_TRUE(tcpipButtonOpensItsPanel());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NetworkCheck, ::testing::Range(0, static_cast<int>(networkCases().size())));

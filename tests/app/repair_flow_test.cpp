@@ -35,11 +35,11 @@ TEST_F(RepairFlow, NetworkRepairAcceptedInSequenceRechecksNetworkAndGoesOn) {
   EXPECT_EQ(downloader.requests.size(), 1u);
   EXPECT_TRUE(events("panel").empty());
   EXPECT_FALSE(view->anyFault());
-  EXPECT_FALSE(corvane->flag());
   // Disarmed for the whole sequence; armed once, by the end of the line check.
   std::vector<bool> arms;
   for (const auto& e : events("arm")) arms.push_back(e["enabled"]);
   EXPECT_EQ(arms, (std::vector<bool>{true, false, false, true}));
+  EXPECT_TRUE(tcpipButtonOpensItsPanel());
 }
 
 // A step after the install that failed leaves the repair done: the user is
@@ -122,7 +122,7 @@ TEST_F(RepairFlow, UserStartedNetworkRepairRerunsNetworkTcpipAndLine) {
                                              "arm"}));
   // A repair was applied: the network panel does not open.
   EXPECT_TRUE(events("panel").empty());
-  EXPECT_FALSE(corvane->flag());
+  EXPECT_TRUE(tcpipButtonOpensItsPanel());
   EXPECT_FALSE(view->anyFault());
 }
 
@@ -212,7 +212,7 @@ TEST_F(RepairFlow, NestedOffersStayInsideTheSequence) {
   EXPECT_EQ(arms, (std::vector<bool>{true, false, false, false, false, true}));
   EXPECT_EQ(row(Row::Tcpip)["image"], "ok");
   EXPECT_EQ(row(Row::Line)["image"], "ok");
-  EXPECT_FALSE(corvane->flag());
+  EXPECT_TRUE(tcpipButtonOpensItsPanel());
 }
 
 TEST_F(RepairFlow, NoPortAtAllAlertsFromTheDetailButtons) {

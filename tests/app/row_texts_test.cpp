@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/repair_panel_model.h"
+
 namespace corvane::testing {
 namespace {
 
@@ -165,7 +167,7 @@ TEST(RowTexts, MailTextNamesTheOnlyAccountAndCountsTheOthers) {
   for (const auto& c : cases) EXPECT_EQ(mailRowText(c.mail, LocalizedStrings()), c.text) << c.text;
 }
 
-TEST(RowTexts, ProxyOfferPairsListTheSetProxiesBesideTheProvidersOwn) {
+TEST(RowTexts, ProxyOfferListsTheSetProxiesBesideTheProvidersOwn) {
   auto proxies = [](std::vector<std::string> protocols, std::string automatic, std::vector<std::string> exceptions) {
     ProxyList list;
     for (size_t i = 0; i < protocols.size(); ++i) list.protocols[i] = protocols[i];
@@ -234,9 +236,10 @@ TEST(RowTexts, ProxyOfferPairsListTheSetProxiesBesideTheProvidersOwn) {
       {"incomplete list", incomplete, providerOff, {{"proxy", "no"}, {"", ""}, {"recommended", ""}, {"proxy", "no"}}},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> flat;
-    for (const auto& [name, result] : c.pairs) flat.insert(flat.end(), {name, result});
-    EXPECT_EQ(proxyOfferPairs(c.proxies, c.provider, LocalizedStrings()), flat) << c.name;
+    RepairOffer offer;
+    offer.settings = proxyOfferSettings(c.proxies, c.provider, LocalizedStrings());
+    offer.recommendedHeading = "recommended";
+    EXPECT_EQ(offerTable(offer), c.pairs) << c.name;
   }
 }
 

@@ -53,7 +53,7 @@ TEST_F(AppTest, HealthySystemGivesEveryRowOkInOrder) {
   ])");
   EXPECT_EQ(view->events(), expected);
   EXPECT_FALSE(view->anyFault());
-  EXPECT_FALSE(corvane->flag());
+  EXPECT_TRUE(tcpipButtonOpensItsPanel());
 }
 
 TEST_F(AppTest, HardwareDefaultsForMissingOrEmptyItems) {

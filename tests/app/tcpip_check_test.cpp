@@ -61,7 +61,7 @@ TEST_P(TcpipCheck, VerdictCodeOfferAndPanel) {
   // The sequence went on to the later rows.
   EXPECT_EQ(row(Row::Browser)["image"], "ok");
   EXPECT_EQ(row(Row::Line)["image"], "ok");
-  EXPECT_FALSE(corvane->flag());
+  EXPECT_TRUE(tcpipButtonOpensItsPanel());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TcpipCheck, ::testing::Range(0, static_cast<int>(tcpipCases().size())));
