@@ -20,7 +20,7 @@
 #include "cli/provider_show_command.h"
 #include "cli/repair_command.h"
 #include "core/display_width.h"
-#include "core/platform_signals.h"
+#include "core/host_signals.h"
 #include "core/private_folders.h"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "core/beneath_root.h"
 #include "core/host_files.h"
-#include "core/platform_signals.h"
+#include "core/host_signals.h"
 #include "core/private_folders.h"
 #include "core/text.h"
 
@@ -116,6 +116,63 @@ class Writer {
 std::unexpected<Failure> notACapture(std::string why) { return fail("notACapture", std::move(why)); }
 std::unexpected<Failure> refused(std::string why) { return fail("captureRefused", std::move(why)); }
 
+std::string tooLarge(const CaptureLimits& limits) {
+  return "unpacks to more than " + std::to_string(limits.bytes / (1024 * 1024)) + " MB";
+}
+
+// Refuses an entry that leads out of the capture (by its path, below a link,
+// as a hard link or a link going outside) or is no file, folder or link, and
+// a file whose declared size passes the limit; records a link.
+Result<> admit(archive_entry* entry, const std::vector<std::string>& parts, const std::string& path, LinkMap& links,
+               uint64_t bytes, const CaptureLimits& limits) {
+  for (size_t n = 1; n < parts.size(); ++n)
+    if (links.count(joined(parts, n))) return refused("holds an entry below a link: \"" + path + "\"");
+  if (archive_entry_hardlink(entry)) return refused("holds a hard link: \"" + path + "\"");
+  const mode_t type = archive_entry_filetype(entry);
+  if (type == AE_IFLNK) {
+    const char* target = archive_entry_symlink(entry);
+    if (!linkStaysInside(links, parts, target ? target : ""))
+      return refused("holds a link that leads out of the capture: \"" + path + "\"");
+    links[joined(parts, parts.size())] = target;
+  } else if (type != AE_IFREG && type != AE_IFDIR) {
+    return refused("holds a device or other special file: \"" + path + "\"");
+  }
+  const int64_t declared = archive_entry_size(entry);
+  if (type == AE_IFREG && declared > 0 && bytes + static_cast<uint64_t>(declared) > limits.bytes)
+    return refused(tooLarge(limits));
+  return {};
+}
+
+// Written under the private folder, without set-id bits, files without
+// execute bits (nothing in a capture is a program), always readable and
+// removable by the user.
+void placeUnder(archive_entry* entry, const std::string& folder, const std::vector<std::string>& parts) {
+  const bool isFolder = archive_entry_filetype(entry) == AE_IFDIR;
+  archive_entry_copy_pathname(entry, (folder + "/" + joined(parts, parts.size())).c_str());
+  mode_t perm = archive_entry_perm(entry) & (isFolder ? 0755 : 0644);
+  perm |= isFolder ? 0700 : 0600;
+  archive_entry_set_perm(entry, perm);
+  archive_entry_set_uid(entry, ::getuid());
+  archive_entry_set_gid(entry, ::getgid());
+}
+
+// Copies a file's data, counting its bytes against the limit.
+Result<> copyData(archive* reader, archive* writer, const std::string& path, uint64_t& bytes,
+                  const CaptureLimits& limits) {
+  const void* block = nullptr;
+  size_t size = 0;
+  la_int64_t offset = 0;
+  for (;;) {
+    const int read = archive_read_data_block(reader, &block, &size, &offset);
+    if (read == ARCHIVE_EOF) return {};
+    if (read != ARCHIVE_OK) return notACapture("is damaged at \"" + path + "\"");
+    bytes += size;
+    if (bytes > limits.bytes) return refused(tooLarge(limits));
+    if (archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK)
+      return refused("cannot be unpacked at \"" + path + "\"");
+  }
+}
+
 Result<> unpack(const std::string& archivePath, const std::string& folder, const CaptureLimits& limits) {
   Reader reader;
   if (archive_read_open_filename(reader.get(), archivePath.c_str(), 65536) != ARCHIVE_OK)
@@ -140,48 +197,14 @@ Result<> unpack(const std::string& archivePath, const std::string& folder, const
     const auto parts = safeComponents(path);
     if (!parts) return refused("holds an entry that leads out of the capture: \"" + path + "\"");
     if (parts->empty()) continue;  // the archive's own "./"
-    for (size_t n = 1; n < parts->size(); ++n)
-      if (links.count(joined(*parts, n))) return refused("holds an entry below a link: \"" + path + "\"");
-    if (archive_entry_hardlink(entry)) return refused("holds a hard link: \"" + path + "\"");
-    const mode_t type = archive_entry_filetype(entry);
-    if (type == AE_IFLNK) {
-      const char* target = archive_entry_symlink(entry);
-      if (!linkStaysInside(links, *parts, target ? target : ""))
-        return refused("holds a link that leads out of the capture: \"" + path + "\"");
-      links[joined(*parts, parts->size())] = target;
-    } else if (type != AE_IFREG && type != AE_IFDIR) {
-      return refused("holds a device or other special file: \"" + path + "\"");
-    }
-    const int64_t declared = archive_entry_size(entry);
-    if (type == AE_IFREG && declared > 0 && bytes + static_cast<uint64_t>(declared) > limits.bytes)
-      return refused("unpacks to more than " + std::to_string(limits.bytes / (1024 * 1024)) + " MB");
+    if (const Result<> admitted = admit(entry, *parts, path, links, bytes, limits); !admitted) return admitted;
 
-    // Written under the private folder, without set-id bits, files without
-    // execute bits (nothing in a capture is a program), always readable and
-    // removable by the user.
-    archive_entry_copy_pathname(entry, (folder + "/" + joined(*parts, parts->size())).c_str());
-    mode_t perm = archive_entry_perm(entry) & (type == AE_IFDIR ? 0755 : 0644);
-    perm |= type == AE_IFDIR ? 0700 : 0600;
-    archive_entry_set_perm(entry, perm);
-    archive_entry_set_uid(entry, ::getuid());
-    archive_entry_set_gid(entry, ::getgid());
+    placeUnder(entry, folder, *parts);
     if (archive_write_header(writer.get(), entry) != ARCHIVE_OK)
       return refused("cannot be unpacked at \"" + path + "\" (" +
                      std::string(archive_error_string(writer.get()) ? archive_error_string(writer.get()) : "") + ")");
-    if (type == AE_IFREG) {
-      const void* block = nullptr;
-      size_t size = 0;
-      la_int64_t offset = 0;
-      for (;;) {
-        const int read = archive_read_data_block(reader.get(), &block, &size, &offset);
-        if (read == ARCHIVE_EOF) break;
-        if (read != ARCHIVE_OK) return notACapture("is damaged at \"" + path + "\"");
-        bytes += size;
-        if (bytes > limits.bytes)
-          return refused("unpacks to more than " + std::to_string(limits.bytes / (1024 * 1024)) + " MB");
-        if (archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK)
-          return refused("cannot be unpacked at \"" + path + "\"");
-      }
+    if (archive_entry_filetype(entry) == AE_IFREG) {
+      if (const Result<> copied = copyData(reader.get(), writer.get(), path, bytes, limits); !copied) return copied;
     }
     if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
       return refused("cannot be unpacked at \"" + path + "\"");
@@ -194,7 +217,6 @@ Result<> unpack(const std::string& archivePath, const std::string& folder, const
   return {};
 }
 
-// The archive's failure as one sentence naming it.
 std::unexpected<Failure> archiveFailure(const std::string& archivePath, const Failure& failure) {
   return fail(failure.cause, "the capture archive " + archivePath + " " + failure.sentence);
 }

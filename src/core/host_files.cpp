@@ -20,7 +20,7 @@
 
 #include "core/beneath_root.h"
 
-#include "core/platform_signals.h"
+#include "core/host_signals.h"
 #include "core/text.h"
 
 extern char** environ;

@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "core/file_read.h"
-#include "core/platform_signals.h"
+#include "core/host_signals.h"
 #include "core/text.h"
 
 extern char** environ;

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "core/host_files.h"
-#include "core/platform_signals.h"
+#include "core/host_signals.h"
 
 namespace corvane {
 namespace {

@@ -12,9 +12,10 @@
 #include "core/capture_archive.h"
 #include "core/capture_platform.h"
 #include "core/display_width.h"
+#include "core/host_signals.h"
 #include "core/localized_strings.h"
-#include "core/platform_signals.h"
 #include "core/private_folders.h"
+#include "core/result.h"
 #include "gui/front_door.h"
 #include "gui/screenshot_script.h"
 
@@ -50,6 +51,54 @@ void quitOnSignal(int) {
       Qt::QueuedConnection);
 }
 
+// The window's options, for parsing and for the help.
+struct WindowOptions {
+  QCommandLineOption root{"root", "System root: a captured Mac system, a folder or a capture archive (default /).",
+                          "dir", "/"};
+  QCommandLineOption home{"home", "The user's home folder, a path inside the root.", "path"};
+  QCommandLineOption bundle{"bundle", "The application bundle folder.", "dir"};
+  QCommandLineOption lang{"lang", "Language of the texts: en, ja or C (the keys); default from the locale.", "lang"};
+  QCommandLineOption noPause{"no-pause", "Skip the one-second pauses between rows."};
+  QCommandLineOption verbose{"verbose", "Show the system-log texts on standard error."};
+  // Scripted screenshots (make screenshots): not for users.
+  QCommandLineOption screenshots{"screenshot-script", "", "dir"};
+
+  WindowOptions() { screenshots.setFlags(QCommandLineOption::HiddenFromHelp); }
+  QList<QCommandLineOption> all() const { return {root, home, bundle, lang, noPause, verbose, screenshots}; }
+};
+
+// The front door's options from parsed arguments, the root opened (a
+// capture archive is unpacked into a private folder removed on exit, a
+// capture of the earlier format refused); a usage error names the option.
+corvane::Result<corvane::GuiOptions> guiOptions(const QCommandLineParser& parser, const WindowOptions& declared) {
+  corvane::GuiOptions options;
+  options.home = parser.value(declared.home).toStdString();
+  options.bundle = parser.value(declared.bundle).toStdString();
+  options.lang = parser.value(declared.lang).toStdString();
+  options.pauses = !parser.isSet(declared.noPause);
+  options.verbose = parser.isSet(declared.verbose);
+  const corvane::Result<std::string> opened = corvane::openRoot(parser.value(declared.root).toStdString());
+  if (!opened) return corvane::fail("usage", "--root: " + corvane::escapeControls(opened.error().sentence, false));
+  options.root = *opened;
+  if (!options.bundle.empty() && !QDir(QString::fromStdString(options.bundle)).exists())
+    return corvane::fail("usage", "--bundle: no such folder: " + options.bundle);
+  if (!options.lang.empty() && !corvane::isKnownLanguage(options.lang))
+    return corvane::fail("usage", "--lang must be en, ja or C");
+  return options;
+}
+
+// Without a Mac to show: the picture of the page that asks for a capture,
+// saved into folder; status 1 when it cannot be.
+int pictureOpenCapturePage(corvane::FrontDoor& door, const QString& folder) {
+  const QString picture = QDir(folder).filePath("open-capture.png");
+  QDir().mkpath(folder);
+  QTimer::singleShot(500, [&door, picture] {
+    const bool saved = door.page() && door.page()->grab().save(picture);
+    QCoreApplication::exit(saved ? 0 : 1);
+  });
+  return QCoreApplication::exec();
+}
+
 int run(int argc, char** argv, const corvane::SignalWatch& watch) {
   QCoreApplication::setApplicationName("corvane");
   QCoreApplication::setApplicationVersion(CORVANE_VERSION);
@@ -61,17 +110,8 @@ int run(int argc, char** argv, const corvane::SignalWatch& watch) {
       "Exit status: 0 when the window was closed, 2 for a usage error (unknown option, bad value).");
   const QCommandLineOption helpOption = parser.addHelpOption();
   const QCommandLineOption versionOption = parser.addVersionOption();
-  QCommandLineOption root("root", "System root: a captured Mac system, a folder or a capture archive (default /).",
-                          "dir", "/");
-  QCommandLineOption home("home", "The user's home folder, a path inside the root.", "path");
-  QCommandLineOption bundle("bundle", "The application bundle folder.", "dir");
-  QCommandLineOption lang("lang", "Language of the texts: en, ja or C (the keys); default from the locale.", "lang");
-  QCommandLineOption noPause("no-pause", "Skip the one-second pauses between rows.");
-  QCommandLineOption verbose("verbose", "Show the system-log texts on standard error.");
-  // Scripted screenshots (make screenshots): not for users.
-  QCommandLineOption screenshots("screenshot-script", "", "dir");
-  screenshots.setFlags(QCommandLineOption::HiddenFromHelp);
-  parser.addOptions({root, home, bundle, lang, noPause, verbose, screenshots});
+  const WindowOptions declared;
+  parser.addOptions(declared.all());
   // The arguments are read before any application exists: a usage error,
   // help and version need no display. A usage error is one line naming what
   // is wrong, and status 2.
@@ -95,45 +135,17 @@ int run(int argc, char** argv, const corvane::SignalWatch& watch) {
   const QuitTarget quitting(application.get());
   if (watch.received()) return 1;
 
-  corvane::GuiOptions options;
-  options.root = parser.value(root).toStdString();
-  options.home = parser.value(home).toStdString();
-  options.bundle = parser.value(bundle).toStdString();
-  options.lang = parser.value(lang).toStdString();
-  options.pauses = !parser.isSet(noPause);
-  options.verbose = parser.isSet(verbose);
-  // A capture archive is unpacked into a private folder removed on exit; a
-  // capture of the earlier format is refused.
-  const corvane::Result<std::string> opened = corvane::openRoot(options.root);
-  if (!opened) {
-    std::cerr << "corvane: --root: " << corvane::escapeControls(opened.error().sentence, false) << '\n';
+  const corvane::Result<corvane::GuiOptions> options = guiOptions(parser, declared);
+  if (!options) {
+    std::cerr << "corvane: " << options.error().sentence << '\n';
     return 2;
   }
-  options.root = *opened;
-  if (!options.bundle.empty() && !QDir(QString::fromStdString(options.bundle)).exists()) {
-    std::cerr << "corvane: --bundle: no such folder: " << options.bundle << '\n';
-    return 2;
-  }
-  if (!options.lang.empty() && !corvane::isKnownLanguage(options.lang)) {
-    std::cerr << "corvane: --lang must be en, ja or C\n";
-    return 2;
-  }
-
-  corvane::FrontDoor door(options);
+  corvane::FrontDoor door(*options);
   door.start();
   std::unique_ptr<corvane::ScreenshotScript> script;
-  if (parser.isSet(screenshots)) {
-    if (!door.app()) {
-      // No Mac: the picture of the page that asks for a capture.
-      const QString picture = QDir(parser.value(screenshots)).filePath("open-capture.png");
-      QDir().mkpath(parser.value(screenshots));
-      QTimer::singleShot(500, [&door, picture] {
-        const bool saved = door.page() && door.page()->grab().save(picture);
-        QCoreApplication::exit(saved ? 0 : 1);
-      });
-      return QCoreApplication::exec();
-    }
-    script = std::make_unique<corvane::ScreenshotScript>(*door.app(), parser.value(screenshots));
+  if (parser.isSet(declared.screenshots)) {
+    if (!door.app()) return pictureOpenCapturePage(door, parser.value(declared.screenshots));
+    script = std::make_unique<corvane::ScreenshotScript>(*door.app(), parser.value(declared.screenshots));
     script->begin();
   }
   int status = QCoreApplication::exec();

@@ -41,10 +41,13 @@ TEST(KeyboardTest, TabReachesEveryButtonInRowOrderAfterARun) {
   ASSERT_TRUE(run.click(1));
   MainWindow& window = run.app->window();
   std::vector<QWidget*> expected;
-  for (int tag : {5, 7, 6, 8, 1, 2, 3, 4}) expected.push_back(window.button(tag));
+  // The detail buttons in the rows' order, then the four along the bottom.
+  for (Button which : {Button::SystemDetail, Button::NetworkDetail, Button::TcpipDetail, Button::MailDetail,
+                       Button::Start, Button::LineCheck, Button::Help, Button::Quit})
+    expected.push_back(window.button(which));
   expected.push_back(window.copyReportButton());
   expected.push_back(window.saveReportButton());
-  std::vector<QWidget*> order = tabOrderFrom(window.button(5));
+  std::vector<QWidget*> order = tabOrderFrom(window.button(Button::SystemDetail));
   order.resize(std::min(order.size(), expected.size()));
   EXPECT_EQ(order, expected);
 }

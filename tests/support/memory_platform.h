@@ -332,26 +332,16 @@ class MemoryPlatform : public PlatformBase {
     unsigned mode = kind == EntryKind::folder ? 0755u : 0644u;
   };
 
-  // A host path without "." / ".." and without a trailing slash.
+  // A host path without "." / ".." and without a trailing slash: the keys.
   static std::string cleanKey(const std::string& path) {
-    std::vector<std::string> parts;
-    for (auto& piece : splitText(path, "/")) {
-      if (piece.empty() || piece == ".") continue;
-      if (piece == "..") {
-        if (!parts.empty()) parts.pop_back();
-      } else {
-        parts.push_back(std::move(piece));
-      }
-    }
-    std::string clean;
-    for (const auto& part : parts) clean += "/" + part;
-    return clean.empty() ? "/" : clean;
+    std::string clean = cleanSystemPath(path);
+    if (clean.size() > 1 && clean.back() == '/') clean.pop_back();
+    return clean;
   }
   static std::string parentOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
   }
-  static std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
   static std::string joined(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
   }
@@ -428,7 +418,7 @@ class MemoryPlatform : public PlatformBase {
     const std::string host = hostPath(systemPath);
     const std::optional<std::string> folder = resolved(parentOf(host));
     if (!folder) return std::nullopt;
-    return joined(*folder, nameOf(host));
+    return joined(*folder, lastPathComponent(host));
   }
   const Entry* followed(const std::string& host) const {
     static const Entry root{EntryKind::folder, {}};

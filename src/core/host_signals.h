@@ -1,5 +1,7 @@
 #pragma once
-// Ending the program on a signal. The library installs nothing by itself: a
+// Ending the program on a signal: part of the host implementation, with the
+// one process-wide state of the library (a stop asked for by a signal
+// concerns every platform and every running tool). It installs nothing by itself: a
 // front end makes one SignalWatch at the start of main, which owns the
 // ending signals while it lives and gives them back as they were. Its
 // watcher only records the signal and asks the program to stop; the front

@@ -1,4 +1,4 @@
-#include "core/platform_signals.h"
+#include "core/host_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>
