@@ -51,7 +51,7 @@ class CheckReaders {
   // The system paths of the mounted local volumes.
   virtual std::vector<std::string> mountedLocalVolumePaths() = 0;
   // Builds and applies the repair location.
-  virtual AppliedRepair OnRepair(ProviderDatas& prvs) = 0;
+  virtual AppliedRepair OnRepair(const ProviderDatas& prvs) = 0;
   // What the repair would do, for its offer; nothing known by default.
   virtual RepairPlan planRepair(const ProviderDatas& prvs) {
     (void)prvs;

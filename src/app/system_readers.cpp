@@ -47,7 +47,7 @@ class SystemReaders : public CheckReaders {
 
   std::vector<std::string> mountedLocalVolumePaths() override { return corvane::mountedLocalVolumePaths(platform_); }
 
-  AppliedRepair OnRepair(ProviderDatas& prvs) override {
+  AppliedRepair OnRepair(const ProviderDatas& prvs) override {
     return guarded("OnRepair", [&] {
       SystemAuthorizer authorizer(platform_);
       const Result<RepairDone> outcome = corvane::OnRepair(platform_, authorizer, prvs, &readings_);

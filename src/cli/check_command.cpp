@@ -27,9 +27,8 @@ RepairAnswer repairAnswer(const std::string& text) {
   return RepairAnswer::Ask;
 }
 
-int runCheck(const CheckOptions& options) {
-  // Every check is timed (a clock read per row and tool run); --timings shows it.
-  CheckTimings timings;
+// Every check is timed (a clock read per row and tool run); --timings shows it.
+std::unique_ptr<Platform> makeTimedPlatform(const SystemOptions& system, CheckTimings& timings) {
   PlatformMakers timed;
   timed.system = [&](PlatformOptions o) {
     return std::make_unique<TimedPlatform<HostPlatform>>(std::move(o), timings);
@@ -37,7 +36,35 @@ int runCheck(const CheckOptions& options) {
   timed.capture = [&](PlatformOptions o) {
     return std::make_unique<TimedPlatform<CapturePlatform>>(std::move(o), timings);
   };
-  auto platform = makePlatform(options.system, timed);
+  return makePlatform(system, timed);
+}
+
+// The window's title, and for a capture whose Mac it was and when.
+void printHeading(const std::string& title, const std::optional<nlohmann::ordered_json>& capture,
+                  const LocalizedStrings& strings) {
+  std::cout << "== " << escapeControls(title) << "\n";
+  if (capture)
+    std::cout << escapeControls(formatText(strings.text("captureOf"), {(*capture)["host"].get<std::string>(),
+                                                                       (*capture)["time"].get<std::string>()}))
+              << "\n";
+  std::cout << "\n";
+}
+
+// After the rows: the summary, the timings and the panels' texts as asked.
+void printTextEnding(CheckView& view, const Corvane& corvane, const CheckOptions& options,
+                     const CheckTimings& timings) {
+  view.printSummary(std::cout);
+  if (options.timings) std::cout << '\n' << timings.text();
+  if (!options.details) return;
+  view.runHardwarePanel(corvane.hardwarePanelRows());
+  view.runNetworkPanel(corvane.networks(), corvane.proxyListHasAutomatic());
+  view.runTcpipPanel(corvane.tcpips(), corvane.networks(), corvane.panelServiceIDs());
+  view.runMailPanel(corvane.mailAccounts());
+}
+
+int runCheck(const CheckOptions& options) {
+  CheckTimings timings;
+  auto platform = makeTimedPlatform(options.system, timings);
   if (refuseNonMacRoot(*platform, options.json)) return 1;
   const auto capture = captureJson(*platform);
   Bundle bundle = makeBundle(options.system);
@@ -67,14 +94,7 @@ int runCheck(const CheckOptions& options) {
   Corvane corvane(CorvaneServices{timedView, queue, *platform, *readers, downloader, strings, bundle}, std::move(prvs));
   corvane.awakeFromNib();
   corvane.applicationDidFinishLaunching();
-  if (!options.json) {
-    std::cout << "== " << escapeControls(view.title()) << "\n";
-    if (capture)
-      std::cout << escapeControls(formatText(strings.text("captureOf"), {(*capture)["host"].get<std::string>(),
-                                                                         (*capture)["time"].get<std::string>()}))
-                << "\n";
-    std::cout << "\n";
-  }
+  if (!options.json) printHeading(view.title(), capture, strings);
 
   timings.startSequence();
   corvane.OnButton(options.lineOnly ? Button::LineCheck : Button::Start);
@@ -96,14 +116,7 @@ int runCheck(const CheckOptions& options) {
     additions.details = options.details;
     printJson(assembleReport(source, view.title(), view.rows(), view.offers(), corvane, *platform, strings, additions));
   } else {
-    view.printSummary(std::cout);
-    if (options.timings) std::cout << '\n' << timings.text();
-    if (options.details) {
-      view.runHardwarePanel(corvane.hardwarePanelRows());
-      view.runNetworkPanel(corvane.networks(), corvane.proxyListHasAutomatic());
-      view.runTcpipPanel(corvane.tcpips(), corvane.networks(), corvane.panelServiceIDs());
-      view.runMailPanel(corvane.mailAccounts());
-    }
+    printTextEnding(view, corvane, options, timings);
   }
   return view.anyFault() ? 1 : 0;
 }

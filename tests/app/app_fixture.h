@@ -67,7 +67,7 @@ class CannedReaders : public CheckReaders {
   std::vector<std::string> mountedLocalVolumePaths() override { return volumes; }
   RepairPlan planRepair(const ProviderDatas&) override { return plan; }
   RepairPlan plan;
-  AppliedRepair OnRepair(ProviderDatas&) override {
+  AppliedRepair OnRepair(const ProviderDatas&) override {
     ++repairs;
     if (!repairApplies) return {};
     if (repairedNetwork) network = *repairedNetwork;

@@ -55,7 +55,7 @@ class CountingRepairReaders : public CheckReaders {
   Value getBrowser() override { return real_->getBrowser(); }
   Value getMail() override { return real_->getMail(); }
   std::vector<std::string> mountedLocalVolumePaths() override { return real_->mountedLocalVolumePaths(); }
-  AppliedRepair OnRepair(ProviderDatas&) override {
+  AppliedRepair OnRepair(const ProviderDatas&) override {
     ++repairs;
     return {repairSucceeds, ""};
   }
