@@ -140,8 +140,7 @@ std::string unansweredSentence(const std::vector<std::string>& tools, const Loca
   return formatText(strings.text("toolsDidNotAnswer"), {list});
 }
 
-Json reportRows(const std::map<Row, ReportRow>& rows, const Corvane& controller, const Platform& platform,
-                const LocalizedStrings& strings) {
+Json reportRows(const std::map<Row, ReportRow>& rows, const Corvane& controller, const LocalizedStrings& strings) {
   Json out = Json::object();
   const std::string notFound = strings.text("notFound");
   for (Row row : kAllRows) {
@@ -158,7 +157,7 @@ Json reportRows(const std::map<Row, ReportRow>& rows, const Corvane& controller,
                {"status", status},
                {"cause", cause.id.empty() ? Json(nullptr) : Json(cause.id)},
                {"message", cause.sentence.empty() ? Json(nullptr) : Json(cause.sentence)},
-               {"facts", status == "notRun" ? Json(nullptr) : rowFacts(row, controller, platform)},
+               {"facts", status == "notRun" ? Json(nullptr) : controller.facts(row)},
                {"unanswered", textOrNull(unansweredFact(state.unanswered))}};
     out[std::string(rowName(row))] = entry;
   }
@@ -222,7 +221,7 @@ Json checkReport(const ReportSource& source, const std::string& title, const std
   report["language"] = source.language;
   report["title"] = title;
   report["providerSettings"] = controller.prvs().hasSettings();
-  report["rows"] = reportRows(rows, controller, platform, strings);
+  report["rows"] = reportRows(rows, controller, strings);
   Json offerList = Json::array();
   for (const auto& offer : offers) offerList.push_back(offerJson(offer));
   report["offers"] = offerList;

@@ -80,13 +80,14 @@ struct RowCause {
 RowCause rowCause(Row row, const ReportRow& state, const Corvane& controller, const LocalizedStrings& strings);
 
 // The facts the row's verdict rests on, with named fields (null where the
-// row has not run or found nothing).
+// row has not run or found nothing): each check gives them with its finding,
+// read from its readings as it judges.
 nlohmann::ordered_json rowFacts(Row row, const Corvane& controller, const Platform& platform);
 
 // {"system": {image, text, code, status, cause, message, facts}, ...}. The
 // texts' "not found" placeholder is replaced by the localized "notFound".
 nlohmann::ordered_json reportRows(const std::map<Row, ReportRow>& rows, const Corvane& controller,
-                                  const Platform& platform, const LocalizedStrings& strings);
+                                  const LocalizedStrings& strings);
 
 // An offer with named fields: {"row", "message", "code", "current": [...],
 // "recommended": [...], "accepted"}; each setting {"name", "value"}.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/check_report.h"
 #include "app/proxy_comparison.h"
 #include "app/reader_records.h"
 #include "app/recorded_line.h"
@@ -105,6 +106,12 @@ const RowVerdict& Corvane::verdict(Row row) const {
   static const RowVerdict none;
   auto found = verdicts_.find(row);
   return found == verdicts_.end() ? none : found->second;
+}
+
+const nlohmann::ordered_json& Corvane::facts(Row row) const {
+  static const nlohmann::ordered_json none;
+  auto found = facts_.find(row);
+  return found == facts_.end() ? none : found->second;
 }
 
 void Corvane::pause() { services_.view.pause(services_.timings.pauseSeconds); }
@@ -214,21 +221,24 @@ void Corvane::readRow(Row row) {
 }
 
 RowFinding Corvane::judgeRow(Row row) {
+  RowFinding finding;
   switch (row) {
-    case Row::System: return judgeSystemRow();
-    case Row::Hardware: return {{RowImage::Ok}, hardwareRowText(hardwareProfile_, services_.strings)};
-    case Row::Network: return judgeNetworkRow();
-    case Row::Tcpip: return judgeTcpipRow();
-    case Row::Browser: return {{RowImage::Ok}, browserRowText(browsers_)};
-    case Row::Mail: return judgeMailRow();
+    case Row::System: finding = judgeSystemRow(); break;
+    case Row::Hardware: finding = {{RowImage::Ok}, hardwareRowText(hardwareProfile_, services_.strings)}; break;
+    case Row::Network: finding = judgeNetworkRow(); break;
+    case Row::Tcpip: finding = judgeTcpipRow(); break;
+    case Row::Browser: finding = {{RowImage::Ok}, browserRowText(browsers_)}; break;
+    case Row::Mail: finding = judgeMailRow(); break;
     case Row::Line: break;
   }
-  return {};
+  finding.facts = rowFacts(row, *this, services_.platform);
+  return finding;
 }
 
 void Corvane::takeFinding(Row row, const RowFinding& finding, Starter starter) {
   for (RowImage image : finding.images) displayText(row, image, finding.text);
   verdicts_[row] = finding.verdict;
+  facts_[row] = finding.facts;
   if (!finding.verdict.code.empty()) services_.view.setRowCode(row, finding.verdict.code);
   if (finding.next == NextStep::None) return;
   // The repair is offered from inside the check; a fault it does not set
@@ -416,12 +426,14 @@ void Corvane::showLineVerdict(RowImage image, std::string_view key) {
 }
 
 void Corvane::downloadDidFinish() {
+  facts_[Row::Line] = rowFacts(Row::Line, *this, services_.platform);
   showLineVerdict(RowImage::Ok, "ok");
   lineCheck_.end();
   AddTrackingContrl(true);
 }
 
 void Corvane::didFailWithError() {
+  facts_[Row::Line] = rowFacts(Row::Line, *this, services_.platform);
   showLineVerdict(RowImage::SysErr, "syserr");
   setCode(Row::Line, ResultCode::LineCheckFailed);
   recordCause(Row::Line, lineFailureVerdict(lineCheck_.failure(), services_.strings));

@@ -139,6 +139,8 @@ class Corvane {
   // The verdict each row's check recorded as it judged (an empty one for a
   // row without a fault or not yet checked).
   const RowVerdict& verdict(Row row) const;
+  // The facts of the row's last verdict (null before its first).
+  const nlohmann::ordered_json& facts(Row row) const;
 
   // The hardware panel's rows for the mounted volumes.
   std::vector<VolumeRow> hardwarePanelRows() const;
@@ -219,6 +221,7 @@ class Corvane {
   Value proxy_;
   ProxyList proxies_;  // proxy_ under names
   std::map<Row, RowVerdict> verdicts_;
+  std::map<Row, nlohmann::ordered_json> facts_;
   std::string port_;
   std::string mac_;
   bool IsNetworkErr_ = false;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/corvane_view.h"
 #include "app/result_codes.h"
 #include "app/row_verdict.h"
@@ -28,6 +30,8 @@ struct RowFinding {
   // The code the row shows at once ("" for none) and the fault's cause.
   RowVerdict verdict;
   NextStep next = NextStep::None;
+  // The facts the verdict rests on, with named fields, as the report gives them.
+  nlohmann::ordered_json facts;
 };
 
 // A cause with the code the row shows beside it.
